@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace yilan::host {
 namespace {
 
-bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsAsciiSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsAsciiSpace(s.front())) s.remove_prefix(1);
@@ -28,7 +28,11 @@ bool ValidUtf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
     auto c = static_cast<unsigned char>(s[i]);
-    size_t extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 9;
+    size_t extra = c < 0x80           ? 0
+                   : (c >> 5) == 0x6  ? 1
+                   : (c >> 4) == 0xE  ? 2
+                   : (c >> 3) == 0x1E ? 3
+                                      : 9;
     if (extra == 9 || extra >= s.size() - i) {
       if (extra != 0) return false;
     }
@@ -57,11 +61,21 @@ std::string Quote(std::string_view s) {
   for (char c : s) {
     auto u = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (u < 0x20 || u == 0x7F) {
           out += "\\x";
@@ -76,7 +90,9 @@ std::string Quote(std::string_view s) {
   return out;
 }
 
-std::string Token(std::string_view s) { return NeedsQuotes(s) ? Quote(s) : std::string(s); }
+std::string Token(std::string_view s) {
+  return NeedsQuotes(s) ? Quote(s) : std::string(s);
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -99,11 +115,21 @@ bool Unquote(std::string_view s, size_t& pos, std::string& out) {
     if (pos >= s.size()) return false;
     char e = s[pos++];
     switch (e) {
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
+      case '"':
+        out += '"';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
       case 'x': {
         if (pos + 2 > s.size()) return false;
         int hi = HexDigit(s[pos]), lo = HexDigit(s[pos + 1]);
@@ -112,7 +138,8 @@ bool Unquote(std::string_view s, size_t& pos, std::string& out) {
         pos += 2;
         break;
       }
-      default: return false;
+      default:
+        return false;
     }
   }
   return false;
@@ -143,7 +170,9 @@ std::string_view AfterPrefixCi(std::string_view s, std::string_view prefix) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::string file_path) : path_(std::move(file_path)) { Load(); }
+SettingsStore::SettingsStore(std::string file_path) : path_(std::move(file_path)) {
+  Load();
+}
 
 SettingsStore::~SettingsStore() {
   if (dirty_) Save();
@@ -153,23 +182,33 @@ void SettingsStore::Load() {
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return;
   std::string text;
-  bool readable = false;
-  {
-    std::ifstream in(path_, std::ios::binary);
-    if (in) {
-      std::ostringstream buf;
-      buf << in.rdbuf();
-      readable = !in.bad();
-      text = buf.str();
-    }
-  }
   std::string error;
+  bool readable = false;
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char buf[8192];
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = std::string("cannot be read (") + std::strerror(errno) + ")";
+        break;
+      }
+      if (n == 0) {
+        readable = true;
+        break;
+      }
+      text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+  } else {
+    error = std::string("cannot be opened (") + std::strerror(errno) + ")";
+  }
   Data parsed;
   if (readable && Parse(text, parsed, error)) {
     data_ = std::move(parsed);
     return;
   }
-  if (!readable) error = std::string("cannot be read (") + std::strerror(errno) + ")";
   // Keep the damaged file for the user instead of overwriting it with defaults.
   std::string aside;
   for (int n = 1; n < 1000; ++n) {
@@ -309,7 +348,9 @@ bool SettingsStore::Changed() {
   return Save();
 }
 
-bool SettingsStore::Flush() { return dirty_ ? Save() : true; }
+bool SettingsStore::Flush() {
+  return dirty_ ? Save() : true;
+}
 
 int SettingsStore::ReadInt(std::string_view section, std::string_view name, int def) const {
   auto s = data_.find(section);
@@ -389,7 +430,11 @@ std::string SettingsStore::SectionOfKeyPath(std::string_view key_path) {
   std::string_view rest = AfterPrefixCi(key_path, "HKEY_CURRENT_USER\\");
   if (!rest.empty()) {
     std::string_view below = AfterPrefixCi(rest, kRootKey);
-    if (!below.empty() && below.front() == '\\') return std::string(below.substr(1));
+    if (!below.empty() && below.front() == '\\') {
+      below.remove_prefix(1);
+      while (!below.empty() && below.back() == '\\') below.remove_suffix(1);
+      return std::string(below);
+    }
   }
   std::string path(key_path);
   while (!path.empty() && path.back() == '\\') path.pop_back();
