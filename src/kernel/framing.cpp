@@ -19,17 +19,16 @@ int HexValue(uint8_t c) {
 }
 
 size_t CountInserted(std::span<const uint8_t> payload) {
+  const uint8_t* p = payload.data();
+  const uint8_t* end = p + payload.size();
   size_t inserted = 0;
-  int run = 0;
-  for (uint8_t b : payload) {
-    if (b == kFrameMarker) {
-      if (++run == 3) {
-        ++inserted;
-        run = 0;
-      }
-    } else {
-      run = 0;
-    }
+  while (p < end) {
+    const void* hit = std::memchr(p, kFrameMarker, static_cast<size_t>(end - p));
+    if (!hit) break;
+    p = static_cast<const uint8_t*>(hit);
+    size_t run = 0;
+    while (p < end && *p == kFrameMarker) ++p, ++run;
+    inserted += run / 3;
   }
   return inserted;
 }
@@ -116,6 +115,7 @@ void FrameDecoder::Reserve(size_t needed) {
 bool FrameDecoder::Complete(FrameSink& sink) {
   // The sender's run counting restarts with each message, so ours does too.
   markers_ = 0;
+  state_ = State::kData;
   bool go_on = sink.OnFrameComplete(*this);
   FreeMessage();
   return go_on;
@@ -204,26 +204,48 @@ bool FrameDecoder::Step(uint8_t byte, FrameSink& sink) {
   return true;
 }
 
+size_t FrameDecoder::CopyData(const uint8_t* src, size_t n) {
+  Reserve(received_ + n);
+  uint8_t* dst = buffer_.get() + received_;
+  size_t k = 0;
+  while (k < n) {
+    const void* hit = std::memchr(src + k, kFrameMarker, n - k);
+    size_t run = hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - (src + k)) : n - k;
+    if (run > 0) {
+      std::memcpy(dst + k, src + k, run);
+      k += run;
+      markers_ = 0;
+      if (k == n) break;
+    }
+    dst[k++] = kFrameMarker;
+    if (++markers_ == 3) {
+      // The next byte decides between an inserted zero and a new header.
+      state_ = State::kAfterThree;
+      break;
+    }
+  }
+  received_ += k;
+  return k;
+}
+
 size_t FrameDecoder::Feed(const uint8_t* data, size_t len, FrameSink& sink) {
   if (state_ == State::kError) return 0;
   if (in_message_ && received_ == total_ && !Complete(sink)) return 0;
   size_t i = 0;
   while (i < len) {
     if (state_ == State::kData) {
-      // Fast path: copy (or skip) everything up to the next marker byte.
-      size_t n = len - i;
-      if (in_message_) n = std::min(n, total_ - received_);
-      const void* hit = std::memchr(data + i, kFrameMarker, n);
-      size_t run = hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - (data + i)) : n;
+      if (in_message_) {
+        i += CopyData(data + i, std::min(len - i, total_ - received_));
+        if (received_ == total_ && !Complete(sink)) return i;
+        continue;
+      }
+      // Outside a message everything up to the next marker is dropped.
+      const void* hit = std::memchr(data + i, kFrameMarker, len - i);
+      size_t run =
+          hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - (data + i)) : len - i;
       if (run > 0) {
         markers_ = 0;
-        if (in_message_) {
-          bool go_on = Append(data + i, run, sink);
-          i += run;
-          if (!go_on) return i;
-        } else {
-          i += run;
-        }
+        i += run;
         continue;
       }
     }

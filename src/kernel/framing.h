@@ -74,6 +74,9 @@ class FrameDecoder {
   // Handles one byte in the slow path; returns false when the feed must stop.
   bool Step(uint8_t byte, FrameSink& sink);
   bool Append(const uint8_t* bytes, size_t n, FrameSink& sink);
+  // Copies message bytes up to `n` (never past the message end), stopping after a third
+  // consecutive marker. Returns the bytes used.
+  size_t CopyData(const uint8_t* src, size_t n);
   bool StartHeader(FrameSink& sink);
   bool FinishHeader(FrameSink& sink);
   bool Complete(FrameSink& sink);
