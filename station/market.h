@@ -1,0 +1,151 @@
+// The simulated market: every security of both exchanges with its static record (code, name,
+// abbreviation, previous close) and its live quote. Everything is a deterministic function of
+// the seed and of the simulated second of the day the market has been advanced to: the step of
+// one security at one second draws its random numbers from (seed, security, second) only, so
+// two stations with the same seed show the same prices at the same simulated time, whatever
+// their clients asked.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace yilan::station {
+
+inline constexpr uint8_t kShanghaiMarket = 0x10;
+inline constexpr uint8_t kShenzhenMarket = 0x20;
+
+enum class Category : uint8_t { kIndex = 0, kAShare = 1, kBShare = 2, kBond = 3, kGrowth = 4 };
+
+// Seconds since midnight of the trading sessions: 9:30-11:30 and 13:00-15:00.
+inline constexpr int kMorningOpen = 9 * 3600 + 30 * 60;
+inline constexpr int kMorningClose = 11 * 3600 + 30 * 60;
+inline constexpr int kAfternoonOpen = 13 * 3600;
+inline constexpr int kAfternoonClose = 15 * 3600;
+inline constexpr int kTradingMinutes = 240;
+inline constexpr int kPriceDivisor = 1000;
+
+struct PriceLevel {
+  int32_t price = 0;
+  int32_t volume = 0;
+};
+
+// The live quote of one security. Prices are in 1/1000 of the quoting currency; volumes are in
+// shares (indices: in hands of their constituents); turnover in yuan.
+struct LiveQuote {
+  int32_t open = 0;
+  int32_t high = 0;
+  int32_t low = 0;
+  int32_t last = 0;  // 0 until the first trade
+  int64_t volume = 0;
+  int64_t turnover = 0;
+  int32_t last_volume = 0;  // the latest trade (现手)
+  int64_t outer = 0;        // volume traded at the ask (外盘)
+  int64_t inner = 0;        // volume traded at the bid (内盘)
+  std::array<PriceLevel, 3> bid{};
+  std::array<PriceLevel, 3> ask{};
+  int minute = 0;      // trading-minute index of the latest change
+  uint64_t stamp = 0;  // market generation of the latest change; 0 = unchanged since the open
+};
+
+struct Security {
+  uint8_t type = 0;            // market nibble | category
+  std::array<char, 6> code{};  // ASCII digits
+  std::string name;            // GBK, at most 8 bytes
+  std::string abbreviation;    // upper-case pinyin initials, at most 4
+  int32_t prev_close = 0;
+  int32_t reference = 0;  // average volume per trading minute over the last days, in hands
+  int32_t tick = 10;
+  int16_t volume_unit = 100;  // shares per hand; 1 for indices (their volume is in hands)
+  int32_t up_limit = 0;
+  int32_t down_limit = 0;
+  LiveQuote quote;
+
+  Category category() const { return static_cast<Category>(type & 0x0F); }
+  bool is_index() const { return (type & 0x0F) == 0; }
+  std::string_view code_text() const { return {code.data(), code.size()}; }
+};
+
+struct CategoryRange {
+  int start = 0;  // index of the first security of the category in the whole table
+  int count = 0;
+};
+
+struct MarketOptions {
+  uint64_t seed = 1;
+  int a_shares = 1000;       // per market
+  bool growth_board = true;  // Shenzhen category 4
+  int update_interval = 3;   // simulated seconds between two trades of one security
+};
+
+// The main index of a market in the form of the reply headers: value in 1/1000 points, volume
+// in ten thousand hands, turnover in millions of yuan (shown as hundreds of millions).
+struct MainIndexFigures {
+  int32_t value = 0;
+  int32_t volume = 0;
+  int32_t turnover = 0;
+};
+
+class Market {
+ public:
+  explicit Market(const MarketOptions& options);
+
+  // Shanghai first (indices, A, B, bonds), then Shenzhen (indices, A, B, bonds, growth board).
+  const std::vector<Security>& securities() const { return securities_; }
+  const Security& security(int i) const { return securities_[static_cast<size_t>(i)]; }
+  // Categories of one market (kShanghaiMarket or kShenzhenMarket) in category order.
+  const std::vector<CategoryRange>& categories(uint8_t market) const;
+
+  // -1 when no security has this type and code (code: the 6 code characters).
+  int Find(uint8_t type, std::string_view code) const;
+
+  // Runs every trade of the simulated seconds after the current one up to `second` (seconds
+  // since midnight). Moving backwards does nothing; the first call also runs the day's trades
+  // from the open.
+  void AdvanceTo(int64_t second);
+  int64_t current_second() const { return current_second_; }
+  // Increases by one for every simulated second that changed a quote.
+  uint64_t generation() const { return generation_; }
+
+  MainIndexFigures MainIndex(uint8_t market) const;
+
+  static bool InSession(int64_t second);
+  // Trading-minute index (0..240) of a second of the day.
+  static int MinuteIndexOf(int64_t second);
+
+ private:
+  void Generate();
+  void AddIndices(uint8_t market);
+  void AddStocks(uint8_t type, int count);
+  void AddBonds(uint8_t market, int count);
+  void LinkIndices();
+  void Step(int64_t second);
+  void Trade(int i, int64_t second);
+  void PublishIndex(int i, int64_t second);
+
+  MarketOptions options_;
+  std::vector<Security> securities_;
+  std::vector<CategoryRange> shanghai_;
+  std::vector<CategoryRange> shenzhen_;
+  std::unordered_map<uint64_t, int> by_code_;
+  // Per security: how strongly it trades, its drift over the day, its phase in the update cycle.
+  std::vector<double> activity_;
+  std::vector<double> drift_;
+  std::vector<int64_t> weight_;
+  std::vector<std::vector<int>> index_members_of_;  // per security: the indices it belongs to
+  std::vector<std::vector<int>> buckets_;           // per phase: the securities that trade then
+  struct IndexState {
+    double base_sum = 0;  // sum of weight x previous close
+    double sum = 0;       // sum of weight x current price
+    int64_t volume = 0;   // hands
+    int64_t turnover = 0;
+  };
+  std::unordered_map<int, IndexState> index_state_;
+  int64_t current_second_ = -1;
+  uint64_t generation_ = 0;
+};
+
+}  // namespace yilan::station
