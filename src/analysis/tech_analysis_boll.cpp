@@ -1,0 +1,47 @@
+#include "analysis/tech_analysis_boll.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace yilan::analysis {
+
+CTechAnalysisBOLL::CTechAnalysisBOLL() {
+  ResetIndicator("BOLL", 2, 3, 0);
+  params_ = {20, 2};
+  line_names_ = "MB;UP;DOWN";
+  SetRange(RangeRule::kPriceAndLines, ValueUnit::kPaneUnit);
+}
+
+void CTechAnalysisBOLL::Calc(std::span<const KLineRecord> records, int first, int end) {
+  if (!CanCalc(records, first, end, true)) return;
+  const KLineRecord* r = records.data();
+  const int n = params_[0];
+  const double width = params_[1];
+  int32_t* mb = lines_[0].data();
+  int32_t* up = lines_[1].data();
+  int32_t* down = lines_[2].data();
+  const int start = std::max(first, n - 1);
+  for (int t = first; t < std::min(end, start); ++t) mb[t] = up[t] = down[t] = kUndefined;
+  if (start >= end) return;
+  // The closes are whole numbers, so their sum slides; the squared deviations from each bar's
+  // own middle are summed afresh.
+  double sum = 0;
+  for (int k = start - n + 1; k < start; ++k) sum += r[k].close;
+  for (int t = start; t < end; ++t) {
+    sum += r[t].close;
+    if (t > start) sum -= r[t - n].close;
+    const int64_t middle = static_cast<int64_t>(sum / n);  // an average of int32 closes
+    double squares = 0;
+    for (int k = t - n + 1; k <= t; ++k) {
+      const double d = static_cast<double>(r[k].close - middle);
+      squares += d * d;
+    }
+    // A width large enough to push a band out of int32 makes that band undefined.
+    const int64_t band = TruncateWide(width * std::sqrt(squares / n));
+    mb[t] = static_cast<int32_t>(middle);
+    up[t] = Narrow(middle + band);
+    down[t] = Narrow(middle - band);
+  }
+}
+
+}  // namespace yilan::analysis

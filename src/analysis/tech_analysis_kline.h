@@ -1,0 +1,17 @@
+// Price averages drawn over the candles: one simple int32 average of the close per period.
+#pragma once
+
+#include "analysis/tech_analysis_obj.h"
+
+namespace yilan::analysis {
+
+class CTechAnalysisKLine final : public CTechAnalysisObj {
+ public:
+  CTechAnalysisKLine();
+  void Calc(std::span<const KLineRecord> records, int first, int end) override;
+  void ApplyParams(std::span<const int32_t> values) override;
+
+ private:
+};
+
+}  // namespace yilan::analysis

@@ -1,0 +1,17 @@
+// MIKE: three resistance and three support levels from the n bars before each bar, and the
+// close; shown in a panel rather than as lines.
+#pragma once
+
+#include "analysis/tech_analysis_obj.h"
+
+namespace yilan::analysis {
+
+class CTechAnalysisMIKE final : public CTechAnalysisObj {
+ public:
+  CTechAnalysisMIKE();
+  void Calc(std::span<const KLineRecord> records, int first, int end) override;
+
+ private:
+};
+
+}  // namespace yilan::analysis

@@ -1,0 +1,17 @@
+// Volume averages drawn over the volume bars: one simple average of the volume per period.
+#pragma once
+
+#include "analysis/tech_analysis_obj.h"
+
+namespace yilan::analysis {
+
+class CTechAnalysisVolume final : public CTechAnalysisObj {
+ public:
+  CTechAnalysisVolume();
+  void Calc(std::span<const KLineRecord> records, int first, int end) override;
+  void ApplyParams(std::span<const int32_t> values) override;
+
+ private:
+};
+
+}  // namespace yilan::analysis

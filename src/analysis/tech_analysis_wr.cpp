@@ -1,0 +1,68 @@
+#include "analysis/tech_analysis_wr.h"
+
+#include <algorithm>
+
+#include "analysis/window_extremes.h"
+
+namespace yilan::analysis {
+
+CTechAnalysisWR::CTechAnalysisWR() {
+  ResetIndicator("W%R", 3, 3, 3);
+  axis_options_ = 86;
+  params_ = {10, 0, 0};
+  line_names_ = "10WR;0WR;0WR";
+  reference_values_ = {2000, 5000, 8000};
+  SetRange(RangeRule::kFixed, ValueUnit::kHundredths);
+  SetFixedRange();
+}
+
+void CTechAnalysisWR::RebuildLineNames() {
+  line_names_.clear();
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) line_names_ += ';';
+    line_names_ += std::to_string(params_[k]) + "WR";
+  }
+}
+
+void CTechAnalysisWR::LoadParams(const host::SettingsStore& store, std::string_view period_name) {
+  CTechAnalysisObj::LoadParams(store, period_name);
+  RebuildLineNames();
+}
+
+void CTechAnalysisWR::ApplyParams(std::span<const int32_t> values) {
+  CTechAnalysisObj::ApplyParams(values);
+  RebuildLineNames();
+}
+
+int32_t CTechAnalysisWR::ReadoutValue(int line, int bar) const {
+  const int32_t v = CTechAnalysisObj::ReadoutValue(line, bar);
+  return v == kUndefined ? kUndefined : Narrow(10000 - int64_t{v});
+}
+
+void CTechAnalysisWR::Calc(std::span<const KLineRecord> records, int first, int end) {
+  if (!CanCalc(records, first, end, false)) return;
+  const KLineRecord* r = records.data();
+  for (int k = 0; k < 3; ++k) {
+    int32_t* wr = lines_[k].data();
+    const int n = params_[k];
+    if (n < 1) {
+      std::fill(wr + first, wr + end, kUndefined);
+      continue;
+    }
+    for (int t = first; t < end; ++t) {
+      if (t < n - 1) {
+        wr[t] = kUndefined;
+        continue;
+      }
+      const Extremes e = ExtremesOf(r, t - n + 1, t);
+      const int64_t range = int64_t{e.highest} - e.lowest;
+      const int32_t ratio = range == 0
+                                ? 0
+                                : Truncate(static_cast<double>(int64_t{e.highest} - r[t].close) *
+                                           10000.0 / static_cast<double>(range));
+      wr[t] = ratio == kUndefined ? kUndefined : Narrow(10000 - int64_t{ratio});
+    }
+  }
+}
+
+}  // namespace yilan::analysis

@@ -1,0 +1,22 @@
+// W%R: Williams' %R of up to three periods, stored as 10000 - r so that the line rises with the
+// close; the readout shows r and the pane draws its axis inverted.
+#pragma once
+
+#include "analysis/tech_analysis_obj.h"
+
+namespace yilan::analysis {
+
+class CTechAnalysisWR final : public CTechAnalysisObj {
+ public:
+  CTechAnalysisWR();
+  void Calc(std::span<const KLineRecord> records, int first, int end) override;
+  void LoadParams(const host::SettingsStore& store, std::string_view period_name) override;
+  void ApplyParams(std::span<const int32_t> values) override;
+  // The classic percentage: 10000 minus the stored value.
+  int32_t ReadoutValue(int line, int bar) const override;
+
+ private:
+  void RebuildLineNames();
+};
+
+}  // namespace yilan::analysis
