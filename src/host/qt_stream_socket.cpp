@@ -1,0 +1,137 @@
+// StreamSocket on QTcpSocket. QTcpSocket buffers writes itself, so "would block" means that
+// more than kMaxBuffered bytes still wait in its buffer; bytesWritten then signals writable.
+#include <QTcpSocket>
+#include <memory>
+#include <string>
+
+#include "host/stream_socket.h"
+
+namespace yilan::host {
+namespace {
+
+constexpr qint64 kMaxBuffered = 64 * 1024;
+
+class QtStreamSocket;
+
+// Queued notices may still be in the event queue when the socket object is gone; they reach
+// their target only through this link, which the destructor cuts.
+struct Link {
+  QtStreamSocket* owner = nullptr;
+};
+
+class QtStreamSocket : public StreamSocket {
+ public:
+  explicit QtStreamSocket(StreamSocketListener& listener)
+      : listener_(listener), socket_(new QTcpSocket), link_(std::make_shared<Link>()) {
+    link_->owner = this;
+    auto link = link_;
+    // Queued, so that no notice is ever delivered from inside one of our own calls.
+    QObject::connect(
+        socket_, &QTcpSocket::connected, socket_,
+        [link] {
+          if (link->owner) link->owner->Connected();
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        socket_, &QTcpSocket::readyRead, socket_,
+        [link] {
+          if (link->owner) link->owner->listener_.OnReadable();
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        socket_, &QTcpSocket::bytesWritten, socket_,
+        [link] {
+          if (link->owner) link->owner->Written();
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        socket_, &QTcpSocket::errorOccurred, socket_,
+        [link] {
+          if (link->owner) link->owner->Failed();
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        socket_, &QTcpSocket::disconnected, socket_,
+        [link] {
+          if (link->owner) link->owner->Failed();
+        },
+        Qt::QueuedConnection);
+  }
+
+  ~QtStreamSocket() override {
+    link_->owner = nullptr;
+    socket_->disconnect();
+    socket_->abort();
+    socket_->deleteLater();
+  }
+
+  bool Connect(std::string_view host, uint16_t port) override {
+    if (host.empty() || port == 0) return false;
+    state_ = State::kConnecting;
+    socket_->connectToHost(QString::fromUtf8(host.data(), static_cast<qsizetype>(host.size())),
+                           port);
+    return true;
+  }
+
+  long Send(const uint8_t* data, size_t len) override {
+    if (state_ != State::kConnected) return kError;
+    if (socket_->bytesToWrite() > kMaxBuffered) {
+      blocked_ = true;
+      return kWouldBlock;
+    }
+    qint64 n = socket_->write(reinterpret_cast<const char*>(data), static_cast<qint64>(len));
+    return n < 0 ? kError : static_cast<long>(n);
+  }
+
+  long Receive(uint8_t* buf, size_t max) override {
+    if (state_ == State::kIdle) return kError;
+    qint64 n = socket_->read(reinterpret_cast<char*>(buf), static_cast<qint64>(max));
+    return n < 0 ? kError : static_cast<long>(n);
+  }
+
+  void Close() override {
+    state_ = State::kClosed;
+    socket_->disconnect();
+    socket_->abort();
+  }
+
+ private:
+  enum class State { kIdle, kConnecting, kConnected, kClosed };
+
+  void Connected() {
+    if (state_ != State::kConnecting) return;
+    state_ = State::kConnected;
+    listener_.OnConnected(true);
+  }
+
+  void Written() {
+    if (!blocked_ || socket_->bytesToWrite() > kMaxBuffered) return;
+    blocked_ = false;
+    listener_.OnWritable();
+  }
+
+  void Failed() {
+    if (state_ == State::kConnecting) {
+      state_ = State::kClosed;
+      listener_.OnConnected(false);
+    } else if (state_ == State::kConnected) {
+      state_ = State::kClosed;
+      std::string error = socket_->errorString().toStdString();
+      listener_.OnClosed(error);
+    }
+  }
+
+  StreamSocketListener& listener_;
+  QTcpSocket* socket_;  // deleted later: a queued notice may still be on its way to it
+  std::shared_ptr<Link> link_;
+  State state_ = State::kIdle;
+  bool blocked_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<StreamSocket> CreateStreamSocket(StreamSocketListener& listener) {
+  return std::make_unique<QtStreamSocket>(listener);
+}
+
+}  // namespace yilan::host
