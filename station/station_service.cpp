@@ -1,0 +1,268 @@
+#include "station/station_service.h"
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+
+#include "host/gbk_codec.h"
+#include "protocol/quote_records.h"
+#include "protocol/reply_writer.h"
+#include "protocol/request_header.h"
+#include "protocol/request_type.h"
+#include "protocol/station_info.h"
+
+namespace yilan::station {
+namespace {
+
+namespace rt = protocol::request_type;
+
+// Count value of the client's hidden full-count mode: the securities that follow are counted
+// from the packet length instead.
+constexpr uint16_t kFullCount = 0x7D00;
+
+uint32_t TodayDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<uint32_t>((local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 +
+                               local.tm_mday);
+}
+
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
+}
+
+protocol::CodeRecord ToCodeRecord(const Security& s) {
+  protocol::CodeRecord r;
+  r.code = protocol::SecurityCode::Make(s.type, s.code_text());
+  std::fill(r.name.begin(), r.name.end(), ' ');
+  std::copy_n(s.name.begin(), std::min(s.name.size(), r.name.size()), r.name.begin());
+  std::copy_n(s.abbreviation.begin(), std::min<size_t>(s.abbreviation.size(), 4),
+              r.abbreviation.begin());
+  r.previous_close = s.prev_close;
+  r.second_value = s.reference;
+  return r;
+}
+
+}  // namespace
+
+protocol::QuoteBlock ToQuoteBlock(const Security& s) {
+  const LiveQuote& q = s.quote;
+  protocol::QuoteBlock b;
+  b.open = q.open;
+  b.high = q.high;
+  b.low = q.low;
+  b.last = q.last;
+  b.volume = Clamp32(q.volume);
+  // Yuan for securities; ten thousands of yuan for indices, whose sums outgrow 32 bits.
+  const int64_t turnover = s.is_index() ? q.turnover / 10000 : q.turnover;
+  b.turnover =
+      static_cast<uint32_t>(std::clamp<int64_t>(turnover, 0, std::numeric_limits<uint32_t>::max()));
+  for (size_t k = 0; k < 3; ++k) {
+    b.bid[k] = {q.bid[k].price, q.bid[k].volume};
+    b.ask[k] = {q.ask[k].price, q.ask[k].volume};
+  }
+  b.volume_unit = s.volume_unit;
+  return b;
+}
+
+StationService::StationService(const StationOptions& options, AccountBook accounts)
+    : options_(options),
+      accounts_(std::move(accounts)),
+      market_(MarketOptions{options.seed, options.a_shares, options.growth_board,
+                            options.update_interval}),
+      trading_date_(options.trading_date ? options.trading_date : TodayDate()),
+      total_visitors_(options.visitors_base) {
+  BuildCodeTable();
+}
+
+void StationService::BuildCodeTable() {
+  for (uint8_t m : {kShanghaiMarket, kShenzhenMarket}) {
+    const bool shanghai = m == kShanghaiMarket;
+    protocol::MarketInfo& info = shanghai ? shanghai_info_ : shenzhen_info_;
+    auto& records = shanghai ? shanghai_records_ : shenzhen_records_;
+    const auto& ranges = market_.categories(m);
+    info.date = trading_date_;
+    info.category_count = static_cast<uint8_t>(ranges.size());
+    const int market_start = ranges[0].start;
+    for (size_t k = 0; k < ranges.size(); ++k) {
+      protocol::CategoryInfo& c = info.categories[k];
+      c.count = static_cast<int16_t>(ranges[k].count);
+      c.start = static_cast<int16_t>(ranges[k].start - market_start);  // relative on the wire
+      c.price_divisor = kPriceDivisor;
+      c.trading_minutes = kTradingMinutes;
+      c.morning_open = kMorningOpen / 60;
+      c.morning_close = kMorningClose / 60;
+      c.afternoon_open = kAfternoonOpen / 60;
+      c.afternoon_close = kAfternoonClose / 60;
+      for (int i = ranges[k].start; i < ranges[k].start + ranges[k].count; ++i)
+        records.push_back(ToCodeRecord(market_.security(i)));
+    }
+  }
+}
+
+protocol::ReplyHeader StationService::Header(protocol::RequestType type, uint8_t sequence) const {
+  protocol::ReplyHeader h;
+  h.type = type;
+  h.sequence = sequence;
+  const MainIndexFigures sz = market_.MainIndex(kShenzhenMarket);
+  const MainIndexFigures sh = market_.MainIndex(kShanghaiMarket);
+  h.snapshot.shenzhen = {sz.value, sz.volume, sz.turnover};
+  h.snapshot.shanghai = {sh.value, sh.volume, sh.turnover};
+  return h;
+}
+
+Payload StationService::KeepAlive() const {
+  protocol::ByteWriter w(protocol::ReplyHeader::kSize);
+  Header(rt::kKeepAlive, 0).Write(w);
+  return w.Take();
+}
+
+LoginOutcome StationService::Login(ClientSession& session, std::span<const uint8_t> message) {
+  LoginOutcome out;
+  kernel::LoginReply reply;
+  reply.dynamic_addresses = options_.dynamic_addresses;
+  reply.branch_list = options_.branches;
+  const auto login = kernel::ParseLoginMessage(message);
+  if (!login) {
+    reply.status = 1;
+    reply.error_text = host::Utf8ToGbk("登录信息有误");
+    out.log_text = "malformed login message";
+  } else if (options_.try_another_address) {
+    reply.status = static_cast<uint8_t>(kernel::LoginStatus::kTryAnotherAddress);
+    reply.error_text = host::Utf8ToGbk("本主站已满，请连接其他主站");
+    out.log_text = "told to try another address";
+  } else if (!options_.refusal_text.empty()) {
+    reply.status = 1;
+    reply.error_text = host::Utf8ToGbk(options_.refusal_text);
+    out.log_text = "refused by option";
+  } else if (!accounts_.Accepts(login->user, login->password)) {
+    reply.status = 1;
+    reply.error_text = host::Utf8ToGbk("用户名或密码错误");
+    out.log_text = "unknown user or wrong password: " + host::GbkToUtf8(login->user);
+  } else {
+    reply.status = 0;
+    out.accepted = true;
+    session.logged_in = true;
+    session.user = login->user;
+    ++total_visitors_;
+    ++visitors_today_;
+  }
+  out.reply = kernel::BuildLoginReply(reply);
+  return out;
+}
+
+std::string StationService::Handle(ClientSession& session, std::span<const uint8_t> request,
+                                   std::vector<Payload>& replies) {
+  const auto header = protocol::RequestHeader::Parse(request);
+  if (!header) return "request shorter than its header";
+  switch (header->type) {
+    case rt::kInitialization:
+      HandleInitialization(request, header->sequence, replies);
+      return {};
+    case rt::kReport:
+      return HandleQuotes(session, request, header->sequence, replies);
+    case rt::kOperatorNotice:
+      // Nobody reads operator notices here; the request is accepted and dropped.
+      return {};
+    default:
+      return {};
+  }
+}
+
+void StationService::HandleInitialization(std::span<const uint8_t> request, uint8_t sequence,
+                                          std::vector<Payload>& replies) {
+  // The date item: the client already holds today's tables when it names our trading day.
+  uint32_t date = 0;
+  if (request.size() >= 10) date = protocol::LoadU32(request.data() + 6);
+  if (date != trading_date_) {
+    replies.push_back(protocol::BuildCodeTableReply(Header(rt::kCodeTable, sequence),
+                                                    shanghai_info_, shanghai_records_,
+                                                    shenzhen_info_, shenzhen_records_));
+  }
+  protocol::StationInfo info;
+  info.name = host::Utf8ToGbk(options_.station_name);
+  info.web_text = host::Utf8ToGbk(options_.web_text);
+  info.total_visitors = total_visitors_;
+  info.visitors_today = visitors_today_;
+  info.connections = connections_;
+  const std::string_view web = options_.web_text;
+  const size_t semi = web.find(';');
+  if (options_.emergency_notice) info.flags |= protocol::kStationEmergencyNotice;
+  if (!web.substr(0, semi).empty()) info.flags |= protocol::kStationFirstAddress;
+  if (semi != std::string_view::npos && semi + 1 < web.size())
+    info.flags |= protocol::kStationSecondAddress;
+  replies.push_back(protocol::BuildStationInfoReply(Header(rt::kStationInfo, sequence), info));
+  if (!options_.server_message.empty()) {
+    replies.push_back(protocol::BuildTextReply(Header(rt::kServerMessage, sequence),
+                                               rt::kServerMessage,
+                                               host::Utf8ToGbk(options_.server_message)));
+  }
+  if (!options_.status_message.empty()) {
+    replies.push_back(protocol::BuildTextReply(Header(rt::kStatusMessage, sequence),
+                                               rt::kStatusMessage,
+                                               host::Utf8ToGbk(options_.status_message)));
+  }
+}
+
+std::string StationService::HandleQuotes(ClientSession& session, std::span<const uint8_t> request,
+                                         uint8_t sequence, std::vector<Payload>& replies) {
+  const uint16_t count = protocol::LoadU16(request.data() + 4);
+  const size_t present =
+      (request.size() - protocol::RequestHeader::kSize) / protocol::SecurityCode::kSize;
+  if (count != kFullCount && count > present)
+    return "quote request announces more codes than it holds";
+  const size_t n = count == kFullCount ? present : count;
+  const size_t limit = std::numeric_limits<int16_t>::max();
+  session.subscription.clear();
+  std::vector<protocol::QuoteRow> rows;
+  rows.reserve(std::min(n, limit));
+  for (size_t i = 0; i < std::min(n, limit); ++i) {
+    const uint8_t* item = request.data() + protocol::RequestHeader::kSize + i * 7;
+    const std::string_view code(reinterpret_cast<const char*>(item + 1), 6);
+    const int index = market_.Find(item[0], code);
+    session.subscription.push_back(index);
+    protocol::QuoteRow row;
+    if (index >= 0) {
+      const Security& s = market_.security(index);
+      row.last_volume = s.quote.last_volume;
+      row.quote = ToQuoteBlock(s);
+    }
+    rows.push_back(row);
+  }
+  session.subscription_sequence = sequence;
+  session.pushed_generation = market_.generation();
+  replies.push_back(protocol::BuildQuoteSnapshotReply(Header(rt::kReport, sequence), rows));
+  return {};
+}
+
+bool StationService::BuildPush(ClientSession& session, protocol::ByteWriter& out) {
+  if (session.subscription.empty() || session.pushed_generation >= market_.generation()) {
+    return false;
+  }
+  const uint64_t since = session.pushed_generation;
+  session.pushed_generation = market_.generation();
+  out = protocol::ByteWriter();
+  bool any = false;
+  for (size_t pos = 0; pos < session.subscription.size(); ++pos) {
+    const int index = session.subscription[pos];
+    if (index < 0) continue;
+    const Security& s = market_.security(index);
+    if (s.quote.stamp <= since) continue;
+    if (!any) {
+      protocol::BeginQuoteUpdateReply(out, Header(rt::kQuoteUpdate, session.subscription_sequence));
+      any = true;
+    }
+    protocol::QuoteUpdate u;
+    u.position = static_cast<uint16_t>(pos);
+    u.minute = static_cast<uint16_t>(s.quote.minute);
+    u.last_volume = s.quote.last_volume;
+    u.outer_volume = Clamp32(s.quote.outer);
+    u.inner_volume = Clamp32(s.quote.inner);
+    u.quote = ToQuoteBlock(s);
+    protocol::AppendQuoteUpdate(out, u);
+  }
+  return any;
+}
+
+}  // namespace yilan::station

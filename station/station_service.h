@@ -1,0 +1,99 @@
+// What the station answers, without sockets: the login, the requests of one client and the
+// updates pushed to it. The server owns one service and one ClientSession per connection.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kernel/login_message.h"
+#include "protocol/byte_writer.h"
+#include "protocol/code_record.h"
+#include "protocol/market_info.h"
+#include "protocol/quote_records.h"
+#include "protocol/reply_header.h"
+#include "station/account_book.h"
+#include "station/market.h"
+#include "station/station_options.h"
+
+namespace yilan::station {
+
+using Payload = std::vector<uint8_t>;
+
+// The protocol state of one connection.
+struct ClientSession {
+  bool logged_in = false;
+  std::string user;  // GBK
+  // The securities of the latest quote request (-1 for codes the market does not know) and its
+  // sequence byte, which the pushed updates echo.
+  std::vector<int> subscription;
+  uint8_t subscription_sequence = 0;
+  uint64_t pushed_generation = 0;
+};
+
+struct LoginOutcome {
+  bool accepted = false;
+  Payload reply;
+  std::string log_text;  // why it was refused
+};
+
+class StationService {
+ public:
+  StationService(const StationOptions& options, AccountBook accounts);
+
+  Market& market() { return market_; }
+  const Market& market() const { return market_; }
+  uint32_t trading_date() const { return trading_date_; }
+
+  // Runs the market up to the simulated second of the day.
+  void AdvanceTo(int64_t second) { market_.AdvanceTo(second); }
+
+  LoginOutcome Login(ClientSession& session, std::span<const uint8_t> message);
+
+  // Appends the replies to one request to `replies`. Returns an error text when the request is
+  // malformed (the connection should be closed); unknown types are answered with nothing.
+  std::string Handle(ClientSession& session, std::span<const uint8_t> request,
+                     std::vector<Payload>& replies);
+
+  // The update reply 0x0500 for the subscribed securities that changed since the last push,
+  // written into `out` (cleared first); false when nothing changed. Outside trading hours
+  // nothing changes, so nothing is pushed.
+  bool BuildPush(ClientSession& session, protocol::ByteWriter& out);
+
+  Payload KeepAlive() const;
+  protocol::ReplyHeader Header(protocol::RequestType type, uint8_t sequence) const;
+
+  // Visitor counters of the station information.
+  void ConnectionOpened() { ++connections_; }
+  void ConnectionClosed() { --connections_; }
+  int connections() const { return connections_; }
+
+  // The code table as the protocol records carry it (for tests).
+  const std::vector<protocol::CodeRecord>& shanghai_records() const { return shanghai_records_; }
+  const std::vector<protocol::CodeRecord>& shenzhen_records() const { return shenzhen_records_; }
+
+ private:
+  void HandleInitialization(std::span<const uint8_t> request, uint8_t sequence,
+                            std::vector<Payload>& replies);
+  std::string HandleQuotes(ClientSession& session, std::span<const uint8_t> request,
+                           uint8_t sequence, std::vector<Payload>& replies);
+  void BuildCodeTable();
+
+  StationOptions options_;
+  AccountBook accounts_;
+  Market market_;
+  uint32_t trading_date_ = 0;
+  protocol::MarketInfo shanghai_info_;
+  protocol::MarketInfo shenzhen_info_;
+  std::vector<protocol::CodeRecord> shanghai_records_;
+  std::vector<protocol::CodeRecord> shenzhen_records_;
+  int connections_ = 0;
+  int total_visitors_ = 0;
+  int visitors_today_ = 0;
+};
+
+// Wire forms of a live quote.
+protocol::QuoteBlock ToQuoteBlock(const Security& security);
+
+}  // namespace yilan::station
