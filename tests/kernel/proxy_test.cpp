@@ -1,0 +1,276 @@
+#include <QFile>
+#include <QProcess>
+
+#include "kernel/proxy_handshake.h"
+#include "kernel_harness.h"
+
+namespace yilan::kernel::testing {
+namespace {
+
+TEST(ProxyRequests, SocksRequestBytes) {
+  struct Case {
+    const char* name;
+    std::string address;
+    Bytes expected;
+  } cases[] = {
+      {"dotted quad is SOCKS 4", "10.1.2.250", {4, 1, 0x1F, 0x41, 10, 1, 2, 250, 'u', 0}},
+      {"host name is SOCKS 4A",
+       "hq.example",
+       {4, 1, 0x1F, 0x41, 0, 0, 0, 1, 'u', 0, 'h', 'q', '.', 'e', 'x', 'a', 'm', 'p', 'l', 'e', 0}},
+      {"four dots are a name", "1.2.3.4.",
+       Cat2({4, 1, 0x1F, 0x41, 0, 0, 0, 1, 'u', 0}, Cat2(B("1.2.3.4."), {0}))},
+      {"a number above 255 is a name", "1.2.3.256",
+       Cat2({4, 1, 0x1F, 0x41, 0, 0, 0, 1, 'u', 0}, Cat2(B("1.2.3.256"), {0}))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(BuildSocksRequest(c.address, 8001, "u"), c.expected);
+  }
+}
+
+TEST(ProxyRequests, HttpConnectText) {
+  EXPECT_EQ(BuildHttpConnectRequest("hq.example", 8001),
+            "CONNECT hq.example:8001 HTTP/1.0\r\nUser-Agent: Mozilla/4.0\r\nHost: hq.example\r\n"
+            "Proxy-Connection: Keep-Alive\r\n\r\n");
+}
+
+TEST(ProxyReplies, SocksCodes) {
+  struct Case {
+    int code;
+    bool accepted;
+    std::string text;
+  } cases[] = {
+      {0x5A, true, ""},
+      {0x5B, false, "SOCKS代理服务器拒绝提供服务或请求失败。"},
+      {0x5C, false, "SOCKS代理服务器无法连接目的主机<h:7>。"},
+      {0x5D, false, "SOCKS代理服务器拒绝服务：用户ID不一致。"},
+      {0x64, false, "由于通讯链路问题导致的连接服务器失败"},
+      {0x65, false, "客户证书已被吊销"},
+      {0x66, false, "无法验证客户证书的状态"},
+      {0x00, false, "SOCKS代理服务器拒绝提供服务或请求失败。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Bytes reply = {0, static_cast<uint8_t>(c.code), 0, 0, 0, 0, 0, 0};
+    ProxyVerdict v = JudgeSocksReply(reply, "h", 7);
+    EXPECT_EQ(v.accepted, c.accepted);
+    EXPECT_EQ(v.error_text, c.text);
+    EXPECT_FALSE(v.retry_elsewhere);
+  }
+  // A reply too short to hold the code is a refusal.
+  EXPECT_FALSE(JudgeSocksReply(Bytes{0}, "h", 7).accepted);
+}
+
+TEST(ProxyReplies, HttpRules) {
+  struct Case {
+    const char* reply;
+    bool accepted;
+    bool retry;
+  } cases[] = {
+      {"HTTP/1.0 200 Connection established\r\n\r\n", true, false},
+      {"HTTP/1.1 200 Connection established\r\nProxy-agent: x\r\n\r\n", true, false},
+      {"Connection established", false, false},  // only at a position greater than 0
+      {"HTTP/1.0 403 Forbidden\r\n\r\n", false, false},
+      {"HTTP/1.0 200 OK\r\n\r\n", false, true},
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    ProxyVerdict v = JudgeHttpReply(B(c.reply), "10.0.0.9", 8001);
+    EXPECT_EQ(v.accepted, c.accepted);
+    EXPECT_EQ(v.retry_elsewhere, c.retry);
+    if (!c.accepted) {
+      EXPECT_EQ(v.error_text, "HTTP代理服务器无法连接目的主机<10.0.0.9:8001>。");
+    }
+  }
+}
+
+// Answers the first bytes of each connection with `reply` and keeps what it was sent.
+class FakeProxy {
+ public:
+  explicit FakeProxy(Bytes reply) : reply_(std::move(reply)) {
+    App();
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        ++connections;
+        QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
+          QByteArray data = s->readAll();
+          requests.emplace_back(data.begin(), data.end());
+          s->write(reinterpret_cast<const char*>(reply_.data()),
+                   static_cast<qint64>(reply_.size()));
+        });
+      }
+    });
+  }
+  uint16_t port() const { return server_.serverPort(); }
+  int connections = 0;
+  std::vector<Bytes> requests;
+
+ private:
+  Bytes reply_;
+  QTcpServer server_;
+};
+
+void UseProxy(host::SettingsStore& store, uint16_t port, int type, std::string user = "") {
+  ProxyEntry p;
+  p.address = "127.0.0.1";
+  p.port = port;
+  p.type = type;
+  p.user = std::move(user);
+  WriteProxy(store, "HQ_Server", p);
+}
+
+TEST(ProxyHandshake, RefusalsEndInEventTwo) {
+  struct Case {
+    const char* name;
+    int type;
+    Bytes reply;
+    std::string text;
+    int connections;  // 2 when the close tried the stored dynamic address
+  } cases[] = {
+      {"socks refused",
+       0,
+       {0, 0x5B, 0, 0, 0, 0, 0, 0},
+       "SOCKS代理服务器拒绝提供服务或请求失败。",
+       1},
+      {"socks unreachable",
+       0,
+       {0, 0x5C, 0, 0, 0, 0, 0, 0},
+       "SOCKS代理服务器无法连接目的主机<127.0.0.1:8001>。",
+       1},
+      {"http forbidden", 1, B("HTTP/1.0 403 Forbidden\r\n\r\n"),
+       "HTTP代理服务器无法连接目的主机<127.0.0.1:8001>。", 1},
+      {"http 200 OK retries", 1, B("HTTP/1.0 200 OK\r\n\r\n"),
+       "HTTP代理服务器无法连接目的主机<127.0.0.2:8002>。", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeProxy proxy(c.reply);
+    TempSettings settings(8001);
+    UseProxy(settings.store(), proxy.port(), c.type, "u");
+    StoreDynamicAddresses(settings.store(), "测试主站", "HQ_SERVER", "127.0.0.2:8002");
+    RecordingWindow window;
+    Kernel kernel(settings.store());
+    kernel.KernelStartup(&window);
+    ChannelHandle slot = 0;
+    ASSERT_TRUE(kernel.OpenChannel(Request(window, slot)));
+    ASSERT_TRUE(RunUntil([&] { return window.Has(kClxOpenFailed); }));
+    EXPECT_EQ(window.Last(kClxOpenFailed)->text, c.text);
+    EXPECT_EQ(window.Last(kClxOpenFailed)->word16, 0);
+    EXPECT_EQ(proxy.connections, c.connections);
+    ASSERT_FALSE(proxy.requests.empty());
+    if (c.type == 1) {
+      EXPECT_EQ(proxy.requests[0], B(BuildHttpConnectRequest("127.0.0.1", 8001)));
+    } else {
+      EXPECT_EQ(proxy.requests[0], BuildSocksRequest("127.0.0.1", 8001, "u"));
+    }
+  }
+}
+
+uint16_t FreePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+// A real proxy server process with its own configuration in a temp directory.
+class ProxyProcess {
+ public:
+  ProxyProcess(const QString& program, const QStringList& args, const QString& config_name,
+               const std::string& config, uint16_t port)
+      : port_(port) {
+    QFile f(dir_.filePath(config_name));
+    f.open(QIODevice::WriteOnly);
+    f.write(config.c_str());
+    f.close();
+    QStringList full;
+    for (const QString& a : args)
+      full << QString(a).replace("%CONF%", f.fileName()).replace("%DIR%", dir_.path());
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(program, full);
+  }
+  ~ProxyProcess() {
+    process_.terminate();
+    if (!process_.waitForFinished(2000)) process_.kill();
+    process_.waitForFinished(1000);
+  }
+  // Waits until the proxy accepts connections; false (with its output) when it never does.
+  bool Ready(std::string& output) {
+    for (int i = 0; i < 100; ++i) {
+      QTcpSocket probe;
+      probe.connectToHost(QHostAddress::LocalHost, port_);
+      if (probe.waitForConnected(100)) return true;
+      if (process_.state() == QProcess::NotRunning) break;
+      RunFor(50);
+    }
+    output = process_.readAll().toStdString() + process_.errorString().toStdString();
+    return false;
+  }
+  QString dir() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  QProcess process_;
+  uint16_t port_;
+};
+
+void LoginThroughProxy(int type, uint16_t proxy_port, const std::string& address,
+                       FramingPeer& peer) {
+  TempSettings settings(peer.port());
+  UseProxy(settings.store(), proxy_port, type, "yilan");
+  RecordingWindow window;
+  Kernel kernel(settings.store());
+  kernel.KernelStartup(&window);
+  ChannelHandle slot = 0;
+  ConnectRequest r = Request(window, slot);
+  r.address_override = address;
+  ASSERT_TRUE(kernel.OpenChannel(r));
+  ASSERT_TRUE(RunUntil([&] { return window.Has(kClxLoggedIn) || window.Has(kClxOpenFailed); }));
+  ASSERT_TRUE(window.Has(kClxLoggedIn)) << window.Last(kClxOpenFailed)->text;
+  Bytes msg = B("via proxy");
+  peer.on_message = [&](const Bytes& m) { peer.SendFrame(m); };
+  ASSERT_TRUE(kernel.ChannelSend(slot, msg.data(), msg.size()));
+  ASSERT_TRUE(RunUntil([&] { return !window.Completed().empty(); }));
+  EXPECT_EQ(window.Completed()[0], msg);
+}
+
+TEST(RealProxies, TinyproxyHttpConnect) {
+  App();
+  FramingPeer peer;
+  uint16_t port = FreePort();
+  std::string config = "Port " + std::to_string(port) +
+                       "\nListen 127.0.0.1\nTimeout 60\nAllow 127.0.0.1\nConnectPort " +
+                       std::to_string(peer.port()) + "\nMaxClients 10\nLogLevel Info\n";
+  ProxyProcess proxy("tinyproxy", {"-d", "-c", "%CONF%"}, "tinyproxy.conf", config, port);
+  std::string output;
+  ASSERT_TRUE(proxy.Ready(output))
+      << "tinyproxy did not start (scripts/deps installs it): " << output;
+  LoginThroughProxy(1, port, "127.0.0.1", peer);
+}
+
+TEST(RealProxies, DanteSocks4) {
+  App();
+  // SOCKS 4A (host names) is covered by the request-byte and fake-proxy tests: dante in a
+  // loopback-only container refuses its name lookups.
+  for (std::string address : {"127.0.0.1"}) {
+    SCOPED_TRACE(address);
+    FramingPeer peer;
+    uint16_t port = FreePort();
+    // Loopback is the only interface in a container; as root dante needs its users named.
+    std::string config = "logoutput: stderr\ninternal: 127.0.0.1 port = " + std::to_string(port) +
+                         "\nexternal: 127.0.0.1\nsocksmethod: none\nclientmethod: none\n"
+                         "user.privileged: root\nuser.unprivileged: root\n"
+                         "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
+                         "socks pass { from: 127.0.0.0/8 to: 0.0.0.0/0 protocol: tcp }\n";
+    ProxyProcess proxy("danted", {"-f", "%CONF%", "-p", "%DIR%/danted.pid"}, "danted.conf", config,
+                       port);
+    std::string output;
+    ASSERT_TRUE(proxy.Ready(output))
+        << "danted did not start (scripts/deps installs it): " << output;
+    LoginThroughProxy(0, port, address, peer);
+  }
+}
+
+}  // namespace
+}  // namespace yilan::kernel::testing
