@@ -1,0 +1,101 @@
+// yilan-calc end to end: the program run on small CSV files in both output modes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct CalcRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+CalcRun RunCalc(const std::string& args, const std::string& input) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("yilan-calc-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "in.csv") << input;
+  const std::string cmd = std::string(YILAN_BIN_DIR) + "/yilan-calc " + args + " < " +
+                          (dir / "in.csv").string() + " > " + (dir / "out").string() + " 2> " +
+                          (dir / "err").string();
+  const int raw = std::system(cmd.c_str());
+  CalcRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out"), Slurp(dir / "err")};
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+// The first bars of the mixed series of the vector tests, in yuan at divisor 100.
+const char* kBars =
+    "date,open,high,low,close,volume,amount\n"
+    "20240102,10.00,10.50,9.80,10.20,300000,100\n"
+    "20240103,10.20,11.00,10.10,10.90,500000,100\n"
+    "20240104,10.85,10.95,10.00,10.10,400000,100\n"
+    "20240105,10.10,10.10,10.10,10.10,100000,100\n";
+
+TEST(CalcTool, ReadoutCsv) {
+  CalcRun r = RunCalc("KLINE --params 2,3 --divisor 100", kBars);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "date,2PMA,3PMA\n20240102,,\n20240103,10.55,\n20240104,10.50,10.40\n"
+            "20240105,10.10,10.36\n");
+  r = RunCalc("RSI --params 2,3 --divisor 100", kBars);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "date,2RSI,3RSI\n20240102,,\n20240103,,\n20240104,46.67,\n20240105,46.67,46.67\n");
+  r = RunCalc("W%R --params 3 --divisor 100", kBars);  // the readout shows 100 - stored
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("20240104,75.00,,\n"), std::string::npos) << r.out;
+}
+
+TEST(CalcTool, RawJson) {
+  const std::string raw =
+      "20240102,1000,1050,980,1020,300000,1\n20240103,1020,1100,1010,1090,500000,1\n"
+      "20240104,1085,1095,1000,1010,400000,1\n20240105,1010,1010,1010,1010,100000,1\n";
+  CalcRun r = RunCalc("MACD --raw --params 2,3,2", raw);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "{\"indicator\": \"MACD\", \"params\": [2,3,2], \"params_after\": [2,3,2], "
+            "\"line_names\": \"DIF;MACD\", \"lines\": [[2147483647,2147483647,3,0], "
+            "[2147483647,2147483647,2147483647,2], [2147483647,2147483647,2147483647,-3]]}\n");
+  r = RunCalc("DMA --raw --params 3,2", raw);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"params\": [3,2], \"params_after\": [2,3]"), std::string::npos);
+}
+
+TEST(CalcTool, BadInputExitsWithTwo) {
+  struct Case {
+    std::string args, input, message;
+  };
+  const Case cases[] = {
+      {"MACD", "date,o,h,l,c,v,a\n20240102,1,1,1,1,1,1\n20240103,1,1,1,1\n", "line 3"},
+      {"MACD", "20240102,1,1,1,1,1,1\n20240103,1,x,1,1,1,1\n", "line 2: high 'x'"},
+      {"MACD --raw", "20240102,1,1.5,1,1,1,1\n", "line 1: high '1.5'"},
+      {"NOPE", "", "unknown indicator 'NOPE'"},
+      {"MACD --params 12,0,9", "", "below 1"},
+      {"MACD --params 1,2,3,4", "", "at most 3"},
+  };
+  for (const Case& c : cases) {
+    CalcRun r = RunCalc(c.args, c.input);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  CalcRun help = RunCalc("--help", "");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: yilan-calc NAME"), std::string::npos);
+}
+
+}  // namespace
