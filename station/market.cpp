@@ -307,6 +307,7 @@ void Market::AddBonds(uint8_t market, int count) {
 
 void Market::LinkIndices() {
   index_members_of_.assign(securities_.size(), {});
+  index_state_.assign(securities_.size(), {});
   for (uint8_t market : {kShanghaiMarket, kShenzhenMarket}) {
     const auto& ranges = categories(market);
     const bool shanghai = market == kShanghaiMarket;
@@ -355,12 +356,11 @@ void Market::LinkIndices() {
           }
           break;
       }
-      index_state_[index] = {};
     }
   }
   for (size_t i = 0; i < securities_.size(); ++i) {
     for (int index : index_members_of_[i]) {
-      IndexState& st = index_state_[index];
+      IndexState& st = index_state_[static_cast<size_t>(index)];
       const double w = static_cast<double>(weight_[i]);
       st.base_sum += w * securities_[i].prev_close;
       st.sum += w * securities_[i].prev_close;
@@ -445,7 +445,7 @@ void Market::Trade(int i, int64_t second) {
   q.stamp = generation_;
 
   for (int index : index_members_of_[static_cast<size_t>(i)]) {
-    IndexState& st = index_state_[index];
+    IndexState& st = index_state_[static_cast<size_t>(index)];
     st.sum += static_cast<double>(weight_[static_cast<size_t>(i)]) * (price - before);
     st.volume += hands;
     st.turnover += amount;
@@ -454,7 +454,7 @@ void Market::Trade(int i, int64_t second) {
 
 void Market::PublishIndex(int i, int64_t second) {
   Security& s = securities_[static_cast<size_t>(i)];
-  const IndexState& st = index_state_[i];
+  const IndexState& st = index_state_[static_cast<size_t>(i)];
   if (st.base_sum <= 0) return;
   LiveQuote& q = s.quote;
   const auto value = static_cast<int32_t>(std::llround(s.prev_close * (st.sum / st.base_sum)));

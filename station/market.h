@@ -143,7 +143,7 @@ class Market {
     int64_t volume = 0;   // hands
     int64_t turnover = 0;
   };
-  std::unordered_map<int, IndexState> index_state_;
+  std::vector<IndexState> index_state_;  // per security; used for indices only
   int64_t current_second_ = -1;
   uint64_t generation_ = 0;
 };

@@ -1,0 +1,77 @@
+// Runs yilan-station as a child process on a free loopback port and talks to it through a plain
+// socket with the kernel's framing codec.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kernel/framing.h"
+#include "kernel/login_message.h"
+
+namespace yilan::station::test {
+
+class StationProcess {
+ public:
+  // Starts the station with `args` plus "--listen 127.0.0.1:0" and waits for its port.
+  explicit StationProcess(std::vector<std::string> args);
+  ~StationProcess();
+  StationProcess(const StationProcess&) = delete;
+  StationProcess& operator=(const StationProcess&) = delete;
+
+  bool started() const { return port_ > 0; }
+  int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  // Everything the station wrote to stderr so far.
+  std::string Log() const;
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+  std::string log_path_;
+};
+
+enum class ReadResult { kMessage, kClosed, kTimeout, kBrokenFrame };
+
+class TestClient : private kernel::FrameSink {
+ public:
+  TestClient() = default;
+  ~TestClient() override;
+  TestClient(const TestClient&) = delete;
+  TestClient& operator=(const TestClient&) = delete;
+
+  bool Connect(int port);
+  bool SendMessage(const std::vector<uint8_t>& payload);
+  bool SendRaw(const std::vector<uint8_t>& bytes);
+  // The next complete message into `payload`.
+  ReadResult Read(std::vector<uint8_t>& payload,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Reads until a message of `type` arrives (other messages are skipped).
+  std::optional<std::vector<uint8_t>> ReadType(
+      uint16_t type, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  std::optional<kernel::LoginReply> Login(const std::string& user, const std::string& password);
+  // Bytes of the message that was being received when the stream ended.
+  size_t partial_bytes() const { return decoder_.InMessage() ? decoder_.Received() : 0; }
+
+ private:
+  bool OnFrameBegun(const kernel::FrameDecoder&) override { return true; }
+  bool OnFrameComplete(const kernel::FrameDecoder& decoder) override;
+  bool OnFrameAbandoned(const kernel::FrameDecoder&) override { return true; }
+  void OnFrameError(const kernel::FrameDecoder&) override { broken_ = true; }
+
+  int fd_ = -1;
+  kernel::FrameDecoder decoder_;
+  std::vector<std::vector<uint8_t>> ready_;
+  std::vector<uint8_t> pending_input_;
+  bool broken_ = false;
+  bool closed_ = false;
+};
+
+uint16_t TypeOf(const std::vector<uint8_t>& payload);
+int16_t SequenceOf(const std::vector<uint8_t>& payload);
+
+}  // namespace yilan::station::test
