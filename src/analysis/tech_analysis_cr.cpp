@@ -65,9 +65,15 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
       if (t == seed_bar) {
         s.average[j] = TruncateWide(s.cr_sum / static_cast<double>(m));
       } else {
-        s.average[j] = static_cast<int64_t>(
-            (2 * static_cast<__int128>(cr) + static_cast<__int128>(m - 1) * s.average[j]) /
-            (m + 1));
+        constexpr int64_t kSmall = int64_t{1} << 40;
+        if (m < (1 << 20) && cr < kSmall && cr > -kSmall && s.average[j] < kSmall &&
+            s.average[j] > -kSmall) {
+          s.average[j] = (2 * cr + (m - 1) * s.average[j]) / (m + 1);  // stays below 2^61
+        } else {
+          s.average[j] = static_cast<int64_t>(
+              (2 * static_cast<__int128>(cr) + static_cast<__int128>(m - 1) * s.average[j]) /
+              (m + 1));
+        }
       }
       out = Narrow(s.average[j]);
     }

@@ -33,14 +33,24 @@ void CTechAnalysisMIKE::Calc(std::span<const KLineRecord> records, int first, in
   for (int t = start; t < end; ++t) {
     if (t > start) sum += typical(t - 1) - typical(t - n - 1);
     const Extremes e = ExtremesOf(r, t - n, t - 1);
-    const Wide hh = e.highest, ll = e.lowest, s = sum;
-    const Wide levels[6] = {
-        (2 * s - w * ll) / w, (s + (hh - ll) * w) / w, ((2 * hh - ll) * w) / w,
-        (2 * s - hh * w) / w, (s + (ll - hh) * w) / w, ((2 * ll - hh) * w) / w,
-    };
-    for (int k = 0; k < 6; ++k) {
-      // Every level lies within a few widths of the prices, so it fits in 64 bits.
-      lines_[k][t] = Narrow(static_cast<int64_t>(levels[k]));
+    if (n < (1 << 20)) {
+      // Below 2^20 bars every product stays under 2^53: 64 bits suffice and are much faster.
+      const int64_t hh = e.highest, ll = e.lowest, s = sum, w64 = n;
+      const int64_t levels[6] = {
+          (2 * s - w64 * ll) / w64, (s + (hh - ll) * w64) / w64, ((2 * hh - ll) * w64) / w64,
+          (2 * s - hh * w64) / w64, (s + (ll - hh) * w64) / w64, ((2 * ll - hh) * w64) / w64,
+      };
+      for (int k = 0; k < 6; ++k) lines_[k][t] = Narrow(levels[k]);
+    } else {
+      const Wide hh = e.highest, ll = e.lowest, s = sum;
+      const Wide levels[6] = {
+          (2 * s - w * ll) / w, (s + (hh - ll) * w) / w, ((2 * hh - ll) * w) / w,
+          (2 * s - hh * w) / w, (s + (ll - hh) * w) / w, ((2 * ll - hh) * w) / w,
+      };
+      for (int k = 0; k < 6; ++k) {
+        // Every level lies within a few widths of the prices, so it fits in 64 bits.
+        lines_[k][t] = Narrow(static_cast<int64_t>(levels[k]));
+      }
     }
     lines_[6][t] = r[t].close;
   }

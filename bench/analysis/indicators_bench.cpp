@@ -1,0 +1,132 @@
+// The indicator engine over daily bars: each class alone, the whole set of 22, a pass that only
+// sums the closes (the floor), and the update of the last bar after a pushed quote.
+// Counters: ns_per_bar for the full computations; set_over_floor is reported by the set.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "analysis/indicator_factory.h"
+
+namespace yilan::analysis {
+namespace {
+
+std::vector<KLineRecord> Bars(int n) {
+  std::mt19937 rng(42);
+  std::uniform_int_distribution<int> step(-300, 300), wick(0, 200), volume(1000, 900000);
+  std::vector<KLineRecord> bars;
+  bars.reserve(n);
+  int32_t close = 20000;
+  for (int t = 0; t < n; ++t) {
+    const int32_t open = close + step(rng) / 3;
+    close = std::max(1000, close + step(rng));
+    bars.push_back({20000101 + t, open, std::max(open, close) + wick(rng),
+                    std::min(open, close) - wick(rng), close, volume(rng), volume(rng)});
+  }
+  return bars;
+}
+
+std::vector<std::unique_ptr<CTechAnalysisObj>> AllIndicators(int bars) {
+  std::vector<std::unique_ptr<CTechAnalysisObj>> set;
+  for (std::string_view name : AllIndicatorNames()) {
+    set.push_back(CreateIndicator(name));
+    set.back()->ResizeLines(bars);
+  }
+  return set;
+}
+
+void SetPerBar(benchmark::State& state, int bars) {
+  state.counters["ns_per_bar"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * bars,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The floor: one pass that only sums the closes.
+void BM_SumCloses(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto bars = Bars(n);
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (const KLineRecord& b : bars) sum += b.close;
+    benchmark::DoNotOptimize(sum);
+  }
+  SetPerBar(state, n);
+}
+BENCHMARK(BM_SumCloses)->Arg(10000)->Arg(200000);
+
+void BM_One(benchmark::State& state, std::string_view name) {
+  const int n = static_cast<int>(state.range(0));
+  const auto bars = Bars(n);
+  auto ind = CreateIndicator(name);
+  ind->ResizeLines(n);
+  for (auto _ : state) {
+    ind->Calc(bars, 0, n);
+    benchmark::ClobberMemory();
+  }
+  SetPerBar(state, n);
+}
+
+void BM_WholeSet(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto bars = Bars(n);
+  auto set = AllIndicators(n);
+  // The floor measured in the same run, for the ratio.
+  double floor_ns = 0;
+  {
+    const int reps = 200;
+    auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < reps; ++r) {
+      int64_t sum = 0;
+      for (const KLineRecord& b : bars) sum += b.close;
+      benchmark::DoNotOptimize(sum);
+    }
+    floor_ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+        (static_cast<double>(reps) * n);
+  }
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    for (auto& ind : set) ind->Calc(bars, 0, n);
+    benchmark::ClobberMemory();
+  }
+  const double set_ns =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+      (static_cast<double>(state.iterations()) * n);
+  SetPerBar(state, n);
+  state.counters["floor_ns_per_bar"] = floor_ns;
+  state.counters["set_over_floor"] = set_ns / floor_ns;
+}
+BENCHMARK(BM_WholeSet)->Arg(10000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+// A pushed quote changes the last bar; every indicator recomputes from that bar.
+void BM_WholeSetLastBarUpdate(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto bars = Bars(n);
+  auto set = AllIndicators(n);
+  for (auto& ind : set) ind->Calc(bars, 0, n);
+  int32_t tick = 0;
+  for (auto _ : state) {
+    bars[n - 1].close = bars[n - 1].open + (++tick & 63);
+    bars[n - 1].high = std::max(bars[n - 1].high, bars[n - 1].close);
+    for (auto& ind : set) ind->Calc(bars, n - 1, n);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_WholeSetLastBarUpdate)->Arg(10000)->Arg(200000);
+
+int RegisterEach() {
+  for (std::string_view name : AllIndicatorNames()) {
+    benchmark::RegisterBenchmark(("BM_One/" + std::string(name)).c_str(), BM_One, name)
+        ->Arg(10000)
+        ->Arg(200000)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return 0;
+}
+const int kRegistered = RegisterEach();
+
+}  // namespace
+}  // namespace yilan::analysis
