@@ -1,0 +1,67 @@
+// Qt-side access to host objects, for the host's own sources and for tests. Never include this
+// from a header above src/host.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include <memory>
+#include "host/color.h"
+#include "host/font.h"
+#include "host/geometry.h"
+
+class QWidget;
+
+namespace yilan::host {
+
+class Window;
+class Surface;
+
+struct Font::Impl {
+  FontDesc desc;
+  QFont qfont;
+  TextMetrics metrics;
+};
+
+inline QString QStringFromUtf8(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+QString QStringFromGbk(std::string_view gbk);
+inline std::string Utf8FromQString(const QString& s) {
+  return s.toUtf8().toStdString();
+}
+std::string GbkFromQString(const QString& s);
+
+// The QFont that draws `font` (the system font for a null font).
+const QFont& QFontOf(const Font& font);
+
+QWidget* WidgetOf(Window& window);
+// The window's back buffer as last painted (a copy).
+QImage BackBufferOf(const Window& window);
+// The image a surface draws on.
+QImage& ImageOf(Surface& surface);
+
+}  // namespace yilan::host
+
+namespace yilan::host {
+
+// Images from the resources; a null image when the number or name is unknown.
+QImage BitmapImage(unsigned id);
+QImage IconImage(unsigned id);
+QImage IconImageNamed(std::string_view name);
+
+// A surface drawing on `image` (which must outlive it) only inside `device_clip`.
+std::unique_ptr<Surface> MakeSurfaceOn(QImage& image, const Rect& device_clip);
+
+inline QRgb QRgbOf(ColorRef c) {
+  return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+inline ColorRef ColorRefOf(QRgb c) {
+  return RGB(static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)),
+             static_cast<uint8_t>(qBlue(c)));
+}
+
+}  // namespace yilan::host

@@ -1,0 +1,666 @@
+#include "host/surface.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "host/qt_bridge.h"
+
+namespace yilan::host {
+
+struct Surface::Impl {
+  QImage owned;
+  QImage* image = nullptr;
+  Rect system_clip;               // device coordinates
+  std::optional<Rect> user_clip;  // device coordinates
+  Font font;
+  ColorRef text_color = RGB(0, 0, 0);
+  ColorRef bk_color = RGB(255, 255, 255);
+  BkMode bk_mode = BkMode::kOpaque;
+  Pen pen;
+  Brush brush;
+  RasterOp rop = RasterOp::kCopyPen;
+  Point position;
+  Point origin;
+  QPainter painter;
+
+  void Begin() {
+    painter.begin(image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    ApplyClip();
+  }
+
+  Rect DeviceClip() const { return user_clip ? system_clip.Intersect(*user_clip) : system_clip; }
+
+  void ApplyClip() {
+    const Rect c = DeviceClip();
+    painter.resetTransform();
+    painter.setClipRect(QRect(c.left, c.top, std::max(0, c.Width()), std::max(0, c.Height())));
+    painter.setTransform(QTransform::fromTranslate(origin.x, origin.y));
+  }
+
+  Rect ToDevice(const Rect& r) const { return r.Offset(origin.x, origin.y); }
+
+  // A pen for outlines as the host draws them: width 1 is a cosmetic one-pixel pen whose dash
+  // pattern is counted in pixels; FlatCap keeps the end point of a line undrawn.
+  QPen MakeQPen() const {
+    if (pen.style == PenStyle::kNull) return QPen(Qt::NoPen);
+    QColor color = QColor::fromRgb(QRgbOf(PenColorForRop()));
+    const int width = std::max(1, pen.width);
+    QPen p(color);
+    p.setWidth(width == 1 ? 0 : width);
+    p.setCapStyle(width == 1 ? Qt::FlatCap : Qt::RoundCap);
+    p.setJoinStyle(width == 1 ? Qt::MiterJoin : Qt::RoundJoin);
+    switch (pen.style) {
+      case PenStyle::kDash:
+        p.setDashPattern({18, 6});
+        break;
+      case PenStyle::kDot:
+        p.setDashPattern({3, 3});
+        break;
+      case PenStyle::kDashDot:
+        p.setDashPattern({9, 6, 3, 6});
+        break;
+      default:
+        break;
+    }
+    return p;
+  }
+
+  ColorRef PenColorForRop() const { return ColorForRop(pen.color); }
+  ColorRef ColorForRop(ColorRef c) const {
+    switch (rop) {
+      case RasterOp::kNotXorPen:
+        return (~c) & 0xFFFFFF;
+      case RasterOp::kNot:
+        return 0xFFFFFF;
+      default:
+        return c;
+    }
+  }
+
+  void ApplyRop() {
+    painter.setCompositionMode(rop == RasterOp::kCopyPen ? QPainter::CompositionMode_SourceOver
+                                                         : QPainter::RasterOp_SourceXorDestination);
+  }
+  void PlainCopy() { painter.setCompositionMode(QPainter::CompositionMode_SourceOver); }
+
+  // Inverts one device pixel if it lies inside the clip.
+  void InvertDevicePixel(int x, int y, const Rect& clip) {
+    if (!clip.Contains({x, y})) return;
+    QRgb* line = reinterpret_cast<QRgb*>(image->scanLine(y));
+    line[x] = line[x] ^ 0x00FFFFFF;
+  }
+
+  // One device pixel with the current raster operation.
+  void PlotPen(int x, int y, const Rect& clip, QRgb color) {
+    if (!clip.Contains({x, y})) return;
+    QRgb& px = reinterpret_cast<QRgb*>(image->scanLine(y))[x];
+    switch (rop) {
+      case RasterOp::kCopyPen:
+        px = color | 0xFF000000u;
+        break;
+      case RasterOp::kXorPen:
+        px = px ^ (color & 0x00FFFFFF);
+        break;
+      case RasterOp::kNotXorPen:
+        px = px ^ (~color & 0x00FFFFFF);
+        break;
+      case RasterOp::kNot:
+        px = px ^ 0x00FFFFFF;
+        break;
+    }
+  }
+
+  // Whether pixel n of a styled one-pixel line is drawn. Lengths follow the original host's
+  // cosmetic pens: dash 18 on 6 off, dot 3 on 3 off, dash-dot 9-6-3-6.
+  bool PatternOn(int n) const {
+    switch (pen.style) {
+      case PenStyle::kDash:
+        return n % 24 < 18;
+      case PenStyle::kDot:
+        return n % 6 < 3;
+      case PenStyle::kDashDot: {
+        const int m = n % 24;
+        return m < 9 || (m >= 15 && m < 18);
+      }
+      case PenStyle::kNull:
+        return false;
+      default:
+        return true;
+    }
+  }
+
+  // A one-pixel line from a to b (logical), b itself not drawn, by Bresenham's stepping, so
+  // the same pixels are hit whichever way it is drawn except for the excluded end.
+  void ThinLine(Point a, Point b) {
+    const Rect clip = DeviceClip();
+    const QRgb color = QRgbOf(pen.color);
+    int x0 = a.x + origin.x, y0 = a.y + origin.y;
+    const int x1 = b.x + origin.x, y1 = b.y + origin.y;
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (int n = 0; x0 != x1 || y0 != y1; ++n) {
+      if (PatternOn(n)) PlotPen(x0, y0, clip, color);
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x0 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y0 += sy;
+      }
+    }
+  }
+};
+
+namespace {
+
+std::unique_ptr<Surface::Impl> NewImpl(QImage* image, const Rect& clip) {
+  auto impl = std::make_unique<Surface::Impl>();
+  impl->image = image;
+  impl->system_clip = clip.Intersect({0, 0, image->width(), image->height()});
+  return impl;
+}
+
+// Removes mnemonic markers: "&x" draws "x", "&&" draws "&".
+QString StripPrefix(const QString& s) {
+  QString out;
+  out.reserve(s.size());
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] == u'&' && i + 1 < s.size())
+      ++i;
+    else if (s[i] == u'&')
+      continue;
+    out.append(s[i]);
+  }
+  return out;
+}
+
+bool IsCjk(QChar c) {
+  return c.unicode() >= 0x2E80;
+}
+
+}  // namespace
+
+Surface::Surface(int width, int height) {
+  auto impl = std::make_unique<Impl>();
+  impl->owned = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+  impl->owned.fill(Qt::black);
+  impl->image = &impl->owned;
+  impl->system_clip = {0, 0, impl->owned.width(), impl->owned.height()};
+  impl_ = std::move(impl);
+  impl_->Begin();
+}
+
+Surface::Surface(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  impl_->Begin();
+}
+
+Surface::~Surface() {
+  impl_->painter.end();
+}
+
+std::unique_ptr<Surface> MakeSurfaceOn(QImage& image, const Rect& device_clip) {
+  return std::make_unique<Surface>(NewImpl(&image, device_clip));
+}
+
+QImage& ImageOf(Surface& surface) {
+  return *surface.impl().image;
+}
+
+int Surface::Width() const {
+  return impl_->image->width();
+}
+int Surface::Height() const {
+  return impl_->image->height();
+}
+
+Font Surface::SelectFont(const Font& font) {
+  return std::exchange(impl_->font, font);
+}
+Font Surface::CurrentFont() const {
+  return impl_->font;
+}
+ColorRef Surface::SetTextColor(ColorRef c) {
+  return std::exchange(impl_->text_color, c & 0xFFFFFF);
+}
+ColorRef Surface::TextColor() const {
+  return impl_->text_color;
+}
+ColorRef Surface::SetBkColor(ColorRef c) {
+  return std::exchange(impl_->bk_color, c & 0xFFFFFF);
+}
+ColorRef Surface::BkColor() const {
+  return impl_->bk_color;
+}
+BkMode Surface::SetBkMode(BkMode mode) {
+  return std::exchange(impl_->bk_mode, mode);
+}
+BkMode Surface::GetBkMode() const {
+  return impl_->bk_mode;
+}
+Pen Surface::SelectPen(const Pen& pen) {
+  return std::exchange(impl_->pen, pen);
+}
+Pen Surface::CurrentPen() const {
+  return impl_->pen;
+}
+Brush Surface::SelectBrush(const Brush& brush) {
+  return std::exchange(impl_->brush, brush);
+}
+Brush Surface::CurrentBrush() const {
+  return impl_->brush;
+}
+RasterOp Surface::SetRop2(RasterOp op) {
+  return std::exchange(impl_->rop, op);
+}
+RasterOp Surface::Rop2() const {
+  return impl_->rop;
+}
+
+Point Surface::SetViewportOrigin(Point origin) {
+  Point old = std::exchange(impl_->origin, origin);
+  impl_->ApplyClip();
+  return old;
+}
+Point Surface::ViewportOrigin() const {
+  return impl_->origin;
+}
+
+// --- text
+
+Size Surface::TextExtent(std::string_view gbk) const {
+  return impl_->font.TextExtent(gbk);
+}
+Size Surface::TextExtentUtf8(std::string_view utf8) const {
+  return impl_->font.TextExtentUtf8(utf8);
+}
+TextMetrics Surface::GetTextMetrics() const {
+  return impl_->font.Metrics();
+}
+
+void Surface::TextOut(int x, int y, std::string_view gbk) {
+  TextOutUtf8(x, y, Utf8FromQString(QStringFromGbk(gbk)));
+}
+
+void Surface::TextOutUtf8(int x, int y, std::string_view utf8) {
+  Impl& d = *impl_;
+  const QString text = QStringFromUtf8(utf8);
+  const QFont& qf = QFontOf(d.font);
+  const TextMetrics m = d.font.Metrics();
+  d.PlainCopy();
+  if (d.bk_mode == BkMode::kOpaque) {
+    const int w = QFontMetrics(qf).horizontalAdvance(text);
+    d.painter.fillRect(QRect(x, y, w, m.height), QColor::fromRgb(QRgbOf(d.bk_color)));
+  }
+  d.painter.setFont(qf);
+  d.painter.setPen(QColor::fromRgb(QRgbOf(d.text_color)));
+  d.painter.drawText(QPoint(x, y + m.ascent), text);
+}
+
+int Surface::DrawText(std::string_view gbk, Rect& rect, unsigned format) {
+  return DrawTextUtf8(Utf8FromQString(QStringFromGbk(gbk)), rect, format);
+}
+
+int Surface::DrawTextUtf8(std::string_view utf8, Rect& rect, unsigned format) {
+  Impl& d = *impl_;
+  QString text = QStringFromUtf8(utf8);
+  if (!(format & DT_NOPREFIX)) text = StripPrefix(text);
+  text.remove(u'\r');
+  const QFont& qf = QFontOf(d.font);
+  const QFontMetrics fm(qf);
+  const TextMetrics m = d.font.Metrics();
+  const int tab = 8 * std::max(1, m.ave_char_width);
+
+  auto width_of = [&](const QString& line) {
+    if (!(format & DT_EXPANDTABS) || !line.contains(u'\t')) {
+      QString plain = line;
+      plain.replace(u'\t', u' ');
+      return fm.horizontalAdvance(plain);
+    }
+    int w = 0;
+    bool first = true;
+    for (const QString& part : line.split(u'\t')) {
+      if (!first) w = (w / tab + 1) * tab;
+      first = false;
+      w += fm.horizontalAdvance(part);
+    }
+    return w;
+  };
+
+  std::vector<QString> lines;
+  if (format & DT_SINGLELINE) {
+    text.replace(u'\n', u' ');
+    lines.push_back(text);
+  } else {
+    for (const QString& para : text.split(u'\n')) {
+      if (!(format & DT_WORDBREAK) || width_of(para) <= rect.Width()) {
+        lines.push_back(para);
+        continue;
+      }
+      // Greedy wrapping: break at the last space, or between CJK characters.
+      QString rest = para;
+      while (!rest.isEmpty()) {
+        qsizetype fit = 0;
+        qsizetype brk = -1;
+        for (qsizetype i = 1; i <= rest.size(); ++i) {
+          if (width_of(rest.left(i)) > rect.Width()) break;
+          fit = i;
+          if (i < rest.size() && (rest[i] == u' ' || IsCjk(rest[i]) || IsCjk(rest[i - 1]))) brk = i;
+        }
+        qsizetype cut = fit == rest.size() ? fit : (brk > 0 ? brk : std::max<qsizetype>(fit, 1));
+        lines.push_back(rest.left(cut));
+        rest = rest.mid(cut);
+        while (rest.startsWith(u' ')) rest.remove(0, 1);
+      }
+    }
+  }
+
+  const int line_height = m.height;
+  const int total = static_cast<int>(lines.size()) * line_height;
+  int max_width = 0;
+  for (const QString& l : lines) max_width = std::max(max_width, width_of(l));
+
+  if (format & DT_CALCRECT) {
+    rect.right = rect.left + max_width;
+    rect.bottom = rect.top + total;
+    return total;
+  }
+
+  int top = rect.top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER)
+      top = rect.top + (rect.Height() - line_height) / 2;
+    else if (format & DT_BOTTOM)
+      top = rect.bottom - line_height;
+  }
+
+  d.PlainCopy();
+  d.painter.save();
+  if (!(format & DT_NOCLIP)) {
+    d.painter.setClipRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
+                          Qt::IntersectClip);
+  }
+  d.painter.setFont(qf);
+  int y = top;
+  for (const QString& line : lines) {
+    const int w = width_of(line);
+    int x = rect.left;
+    if (format & DT_CENTER)
+      x = rect.left + (rect.Width() - w) / 2;
+    else if (format & DT_RIGHT)
+      x = rect.right - w;
+    if (d.bk_mode == BkMode::kOpaque) {
+      d.painter.fillRect(QRect(x, y, w, line_height), QColor::fromRgb(QRgbOf(d.bk_color)));
+    }
+    d.painter.setPen(QColor::fromRgb(QRgbOf(d.text_color)));
+    if ((format & DT_EXPANDTABS) && line.contains(u'\t')) {
+      int cx = 0;
+      bool first = true;
+      for (const QString& part : line.split(u'\t')) {
+        if (!first) cx = (cx / tab + 1) * tab;
+        first = false;
+        d.painter.drawText(QPoint(x + cx, y + m.ascent), part);
+        cx += fm.horizontalAdvance(part);
+      }
+    } else {
+      QString plain = line;
+      plain.replace(u'\t', u' ');
+      d.painter.drawText(QPoint(x, y + m.ascent), plain);
+    }
+    y += line_height;
+  }
+  d.painter.restore();
+  return (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? top - rect.top + total
+                                                                         : total;
+}
+
+// --- lines and shapes
+
+Point Surface::MoveTo(int x, int y) {
+  return std::exchange(impl_->position, Point{x, y});
+}
+Point Surface::CurrentPosition() const {
+  return impl_->position;
+}
+
+void Surface::LineTo(int x, int y) {
+  Impl& d = *impl_;
+  const Point from = d.position;
+  d.position = {x, y};
+  if (d.pen.style == PenStyle::kNull || from == d.position) return;
+  if (d.pen.width <= 1) {
+    d.ThinLine(from, d.position);
+    return;
+  }
+  d.ApplyRop();
+  d.painter.setPen(d.MakeQPen());
+  d.painter.drawLine(QPoint(from.x, from.y), QPoint(x, y));
+  d.PlainCopy();
+}
+
+void Surface::Polyline(std::span<const Point> points) {
+  if (points.empty()) return;
+  const Point saved = impl_->position;
+  MoveTo(points[0].x, points[0].y);
+  for (size_t i = 1; i < points.size(); ++i) LineTo(points[i].x, points[i].y);
+  impl_->position = saved;
+}
+
+void Surface::Rectangle(const Rect& r0) {
+  Impl& d = *impl_;
+  const Rect r = r0.Normalized();
+  if (r.Width() < 1 || r.Height() < 1) return;
+  d.ApplyRop();
+  const bool outline = d.pen.style != PenStyle::kNull;
+  if (!d.brush.null) {
+    // The interior; with the null pen it is one pixel smaller, as on the original host.
+    const Rect in = outline ? r.Inflated(-1, -1) : Rect{r.left, r.top, r.right - 1, r.bottom - 1};
+    if (!in.IsEmpty()) {
+      d.painter.fillRect(QRect(in.left, in.top, in.Width(), in.Height()),
+                         QColor::fromRgb(QRgbOf(d.ColorForRop(d.brush.color))));
+    }
+  }
+  if (outline) {
+    QPen pen = d.MakeQPen();
+    if (d.pen.width <= 1) {
+      // Four edges, each leaving out its end, so no pixel is drawn twice (matters for XOR).
+      const int l = r.left, t = r.top, rr = r.right - 1, b = r.bottom - 1;
+      if (l == rr || t == b) {
+        d.ThinLine({l, t}, {rr + (l == rr ? 0 : 1), b + (t == b ? 0 : 1)});
+        if (l == rr && t == b)
+          d.PlotPen(l + d.origin.x, t + d.origin.y, d.DeviceClip(), QRgbOf(d.pen.color));
+      } else {
+        d.ThinLine({l, t}, {rr, t});
+        d.ThinLine({rr, t}, {rr, b});
+        d.ThinLine({rr, b}, {l, b});
+        d.ThinLine({l, b}, {l, t});
+      }
+    } else {
+      const int w = d.pen.width;
+      d.painter.setPen(pen);
+      d.painter.setBrush(Qt::NoBrush);
+      d.painter.drawRect(QRectF(r.left + w / 2.0, r.top + w / 2.0, r.Width() - w, r.Height() - w));
+    }
+  }
+  d.PlainCopy();
+}
+
+void Surface::Ellipse(const Rect& r0) {
+  Impl& d = *impl_;
+  const Rect r = r0.Normalized();
+  if (r.Width() < 1 || r.Height() < 1) return;
+  d.ApplyRop();
+  d.painter.setPen(d.MakeQPen());
+  if (d.brush.null)
+    d.painter.setBrush(Qt::NoBrush);
+  else
+    d.painter.setBrush(QColor::fromRgb(QRgbOf(d.ColorForRop(d.brush.color))));
+  d.painter.drawEllipse(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+  d.painter.setBrush(Qt::NoBrush);
+  d.PlainCopy();
+}
+
+void Surface::Polygon(std::span<const Point> points) {
+  Impl& d = *impl_;
+  if (points.size() < 2) return;
+  QPolygon poly;
+  for (const Point& p : points) poly << QPoint(p.x, p.y);
+  d.ApplyRop();
+  d.painter.setPen(d.MakeQPen());
+  if (d.brush.null)
+    d.painter.setBrush(Qt::NoBrush);
+  else
+    d.painter.setBrush(QColor::fromRgb(QRgbOf(d.ColorForRop(d.brush.color))));
+  d.painter.drawPolygon(poly);
+  d.painter.setBrush(Qt::NoBrush);
+  d.PlainCopy();
+}
+
+void Surface::FillRect(const Rect& r0, ColorRef color) {
+  Impl& d = *impl_;
+  const Rect r = r0.Normalized();
+  if (r.IsEmpty()) return;
+  d.PlainCopy();
+  d.painter.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), QColor::fromRgb(QRgbOf(color)));
+}
+
+void Surface::InvertRect(const Rect& r0) {
+  Impl& d = *impl_;
+  const Rect r = d.ToDevice(r0.Normalized()).Intersect(d.DeviceClip());
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) d.InvertDevicePixel(x, y, d.DeviceClip());
+  }
+}
+
+void Surface::DrawFocusRect(const Rect& r0) {
+  Impl& d = *impl_;
+  const Rect r = d.ToDevice(r0.Normalized());
+  if (r.IsEmpty()) return;
+  const Rect clip = d.DeviceClip();
+  // Every other pixel along the outline, the pattern anchored to even device coordinates so a
+  // rectangle redrawn at the same place cancels out exactly.
+  for (int x = r.left; x < r.right; ++x) {
+    if (((x + r.top) & 1) == 0) d.InvertDevicePixel(x, r.top, clip);
+    if (r.bottom - 1 != r.top && ((x + r.bottom - 1) & 1) == 0)
+      d.InvertDevicePixel(x, r.bottom - 1, clip);
+  }
+  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    if (((r.left + y) & 1) == 0) d.InvertDevicePixel(r.left, y, clip);
+    if (r.right - 1 != r.left && ((r.right - 1 + y) & 1) == 0)
+      d.InvertDevicePixel(r.right - 1, y, clip);
+  }
+}
+
+void Surface::SetPixel(int x, int y, ColorRef color) {
+  Impl& d = *impl_;
+  const Point p{x + d.origin.x, y + d.origin.y};
+  if (!d.DeviceClip().Contains(p)) return;
+  reinterpret_cast<QRgb*>(d.image->scanLine(p.y))[p.x] = QRgbOf(color);
+}
+
+ColorRef Surface::GetPixel(int x, int y) const {
+  const Impl& d = *impl_;
+  const Point p{x + d.origin.x, y + d.origin.y};
+  if (!Rect{0, 0, d.image->width(), d.image->height()}.Contains(p)) return 0xFFFFFFFF;
+  return ColorRefOf(d.image->pixel(p.x, p.y));
+}
+
+// --- clipping
+
+Rect Surface::ClipBox() const {
+  return impl_->DeviceClip().Offset(-impl_->origin.x, -impl_->origin.y);
+}
+
+void Surface::SetClipRect(const Rect& r) {
+  impl_->user_clip = impl_->ToDevice(r.Normalized());
+  impl_->ApplyClip();
+}
+
+void Surface::IntersectClipRect(const Rect& r) {
+  const Rect dev = impl_->ToDevice(r.Normalized());
+  impl_->user_clip = impl_->user_clip ? impl_->user_clip->Intersect(dev) : dev;
+  impl_->ApplyClip();
+}
+
+void Surface::RemoveClip() {
+  impl_->user_clip.reset();
+  impl_->ApplyClip();
+}
+
+// --- images
+
+namespace {
+bool DrawImage(Surface::Impl& d, const QImage& img, int x, int y) {
+  if (img.isNull()) return false;
+  d.PlainCopy();
+  d.painter.drawImage(QPoint(x, y), img);
+  return true;
+}
+}  // namespace
+
+bool Surface::DrawBitmap(unsigned id, int x, int y) {
+  return DrawImage(*impl_, BitmapImage(id), x, y);
+}
+bool Surface::DrawIcon(unsigned id, int x, int y) {
+  return DrawImage(*impl_, IconImage(id), x, y);
+}
+bool Surface::DrawIcon(std::string_view name, int x, int y) {
+  return DrawImage(*impl_, IconImageNamed(name), x, y);
+}
+
+void Surface::CopyFrom(const Surface& src, const Rect& src_rect, int x, int y) {
+  Impl& d = *impl_;
+  const Rect s = src.impl_->ToDevice(src_rect.Normalized());
+  d.PlainCopy();
+  d.painter.setCompositionMode(QPainter::CompositionMode_Source);
+  d.painter.drawImage(QPoint(x, y), *src.impl_->image, QRect(s.left, s.top, s.Width(), s.Height()));
+  d.PlainCopy();
+}
+
+bool Surface::SavePng(const std::string& path) const {
+  return impl_->image->save(QString::fromStdString(path), "PNG");
+}
+
+// --- state guard
+
+struct SurfaceStateGuard::State {
+  std::optional<Rect> user_clip;
+  Font font;
+  ColorRef text_color, bk_color;
+  BkMode bk_mode;
+  Pen pen;
+  Brush brush;
+  RasterOp rop;
+  Point position, origin;
+};
+
+SurfaceStateGuard::SurfaceStateGuard(Surface& surface) : surface_(surface) {
+  const Surface::Impl& d = surface.impl();
+  saved_ = std::make_unique<State>(State{d.user_clip, d.font, d.text_color, d.bk_color, d.bk_mode,
+                                         d.pen, d.brush, d.rop, d.position, d.origin});
+}
+
+SurfaceStateGuard::~SurfaceStateGuard() {
+  Surface::Impl& d = surface_.impl();
+  d.user_clip = saved_->user_clip;
+  d.font = saved_->font;
+  d.text_color = saved_->text_color;
+  d.bk_color = saved_->bk_color;
+  d.bk_mode = saved_->bk_mode;
+  d.pen = saved_->pen;
+  d.brush = saved_->brush;
+  d.rop = saved_->rop;
+  d.position = saved_->position;
+  d.origin = saved_->origin;
+  d.ApplyClip();
+}
+
+}  // namespace yilan::host

@@ -1,0 +1,525 @@
+#include "host/window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRegion>
+#include <QShortcut>
+#include <QTimerEvent>
+#include <QWidget>
+#include <map>
+
+#include "host/gbk_codec.h"
+#include "host/key_map.h"
+#include "host/qt_bridge.h"
+#include "host/surface.h"
+#include "host/virtual_keys.h"
+
+namespace yilan::host {
+namespace {
+
+const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class PostedMessage : public QEvent {
+ public:
+  PostedMessage(unsigned m, WParam w, LParam l)
+      : QEvent(kPostedMessageEvent), message(m), wparam(w), lparam(l) {}
+  unsigned message;
+  WParam wparam;
+  LParam lparam;
+};
+
+unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  unsigned f = 0;
+  if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) f |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) f |= MK_CONTROL;
+  return f;
+}
+
+}  // namespace
+
+QCursor QCursorOf(const Cursor& c);  // resources.cpp
+
+class HostWidget;
+
+struct Window::Impl {
+  Window* owner = nullptr;
+  Window* parent = nullptr;
+  QPointer<HostWidget> widget;
+  unsigned id = 0;
+  bool capture = false;
+  std::string text;
+  std::map<unsigned, int> timers;  // window timer id -> Qt timer id
+  std::map<int, QPointer<QShortcut>> hot_keys;
+  QRegion pending;  // invalidated and not yet painted
+
+  void Paint(QImage& buffer, const Rect& clip) {
+    auto surface = MakeSurfaceOn(buffer, clip);
+    owner->OnPaint(*surface, clip);
+  }
+  void CallSize(unsigned type, int cx, int cy) { owner->OnSize(type, cx, cy); }
+  void CallFocus(bool in) { in ? owner->OnSetFocus() : owner->OnKillFocus(); }
+  void CallClose() { owner->OnClose(); }
+};
+
+class HostWidget : public QWidget {
+ public:
+  HostWidget(Window::Impl* impl, QWidget* parent, Qt::WindowFlags flags)
+      : QWidget(parent, flags), impl_(impl) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+  }
+
+  void Detach() { impl_ = nullptr; }
+  QImage& buffer() { return buffer_; }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == kPostedMessageEvent) {
+      auto* m = static_cast<PostedMessage*>(e);
+      if (impl_) impl_->owner->SendMessage(m->message, m->wparam, m->lparam);
+      return true;
+    }
+    // Tab and Backtab are keys of the page, not focus moves.
+    if (e->type() == QEvent::KeyPress) {
+      keyPressEvent(static_cast<QKeyEvent*>(e));
+      return true;
+    }
+    return QWidget::event(e);
+  }
+
+  void paintEvent(QPaintEvent* e) override {
+    EnsureBuffer();
+    const QRect r = e->rect();
+    if (impl_) impl_->pending = impl_->pending.subtracted(e->region());
+    if (impl_) impl_->Paint(buffer_, Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(r, buffer_, r);
+  }
+
+  void resizeEvent(QResizeEvent*) override {
+    EnsureBuffer();
+    if (impl_) impl_->CallSize(SIZE_RESTORED, width(), height());
+  }
+
+  void keyPressEvent(QKeyEvent* e) override {
+    NoteInputState(e->modifiers(), QGuiApplication::mouseButtons());
+    if (!impl_) return;
+    Window* w = impl_->owner;
+    const QPointer<HostWidget> alive(this);
+    const unsigned vk = VirtualKeyFromQt(e->key(), e->modifiers());
+    unsigned flags = 0;
+    if (e->isAutoRepeat()) flags |= KF_REPEAT;
+    if (e->modifiers() & Qt::AltModifier) flags |= KF_ALTDOWN;
+    if (IsExtendedKey(vk)) flags |= KF_EXTENDED;
+    const LParam lparam = MAKELPARAM(1, static_cast<int>(flags));
+    if (vk != 0) {
+      const bool sys = (flags & KF_ALTDOWN) || vk == VK_F10;
+      w->SendMessage(sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lparam);
+    }
+    if (!alive || !impl_ || (flags & KF_ALTDOWN)) return;
+    for (QChar c : e->text()) {
+      impl_->owner->SendMessage(WM_CHAR, c.unicode(), lparam);
+      if (!alive || !impl_) return;
+    }
+  }
+
+  void keyReleaseEvent(QKeyEvent* e) override {
+    NoteInputState(e->modifiers(), QGuiApplication::mouseButtons());
+    if (!impl_) return;
+    const unsigned vk = VirtualKeyFromQt(e->key(), e->modifiers());
+    if (vk == 0) return;
+    unsigned flags = KF_UP | KF_REPEAT;
+    if (e->modifiers() & Qt::AltModifier) flags |= KF_ALTDOWN;
+    if (IsExtendedKey(vk)) flags |= KF_EXTENDED;
+    impl_->owner->SendMessage((flags & KF_ALTDOWN) || vk == VK_F10 ? WM_SYSKEYUP : WM_KEYUP, vk,
+                              MAKELPARAM(1, static_cast<int>(flags)));
+  }
+
+  void Mouse(unsigned message, QMouseEvent* e) {
+    NoteInputState(e->modifiers(), e->buttons());
+    if (!impl_) return;
+    const QPoint p = e->position().toPoint();
+    impl_->owner->SendMessage(message, MouseFlags(e->buttons(), e->modifiers()),
+                              MAKELPARAM(p.x(), p.y()));
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton)
+      Mouse(WM_LBUTTONDOWN, e);
+    else if (e->button() == Qt::RightButton)
+      Mouse(WM_RBUTTONDOWN, e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton)
+      Mouse(WM_LBUTTONUP, e);
+    else if (e->button() == Qt::RightButton)
+      Mouse(WM_RBUTTONUP, e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton)
+      Mouse(WM_LBUTTONDBLCLK, e);
+    else if (e->button() == Qt::RightButton)
+      Mouse(WM_RBUTTONDOWN, e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { Mouse(WM_MOUSEMOVE, e); }
+
+  void timerEvent(QTimerEvent* e) override {
+    if (!impl_) return;
+    for (const auto& [id, qt_id] : impl_->timers) {
+      if (qt_id == e->timerId()) {
+        impl_->owner->SendMessage(WM_TIMER, id, 0);
+        return;
+      }
+    }
+  }
+
+  void focusInEvent(QFocusEvent*) override {
+    if (impl_) impl_->CallFocus(true);
+  }
+  void focusOutEvent(QFocusEvent*) override {
+    if (impl_) impl_->CallFocus(false);
+  }
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (impl_) impl_->CallClose();
+  }
+
+ private:
+  void EnsureBuffer() {
+    if (buffer_.size() == size()) return;
+    QImage next(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    next.fill(Qt::black);
+    if (!buffer_.isNull()) {
+      QPainter p(&next);
+      p.drawImage(0, 0, buffer_);
+    }
+    buffer_ = std::move(next);
+  }
+
+  Window::Impl* impl_;
+  QImage buffer_;
+};
+
+Window::Window() : impl_(std::make_unique<Impl>()) {
+  impl_->owner = this;
+}
+
+Window::~Window() {
+  Destroy();
+}
+
+bool Window::Create(Window* parent, const Rect& rect, WindowKind kind, unsigned id) {
+  if (IsCreated()) return false;
+  if (kind == WindowKind::kChild && (parent == nullptr || !parent->IsCreated())) return false;
+  QWidget* parent_widget = parent && parent->IsCreated() ? parent->impl_->widget.data() : nullptr;
+  Qt::WindowFlags flags;
+  switch (kind) {
+    case WindowKind::kChild:
+      flags = Qt::Widget;
+      break;
+    case WindowKind::kPopup:
+      flags = Qt::Tool | Qt::FramelessWindowHint;
+      break;
+    case WindowKind::kTopLevel:
+      flags = Qt::Window;
+      parent_widget = nullptr;
+      break;
+  }
+  impl_->widget = new HostWidget(impl_.get(), parent_widget, flags);
+  impl_->parent = parent;
+  impl_->id = id;
+  impl_->widget->setGeometry(rect.left, rect.top, std::max(0, rect.Width()),
+                             std::max(0, rect.Height()));
+  impl_->widget->hide();
+  if (!impl_->text.empty()) impl_->widget->setWindowTitle(QStringFromUtf8(impl_->text));
+  return true;
+}
+
+void Window::Destroy() {
+  if (!impl_->widget) return;
+  OnDestroy();
+  HostWidget* w = impl_->widget.data();
+  if (!w) return;  // OnDestroy may have destroyed it already
+  impl_->widget = nullptr;
+  for (const auto& [id, qt_id] : impl_->timers) w->killTimer(qt_id);
+  impl_->timers.clear();
+  for (auto& [id, sc] : impl_->hot_keys) delete sc.data();
+  impl_->hot_keys.clear();
+  if (impl_->capture) w->releaseMouse();
+  impl_->capture = false;
+  w->Detach();
+  w->hide();
+  // Deferred: this may run inside one of the widget's own event handlers. Children of the
+  // widget detach when their Window objects notice the widget is gone.
+  w->deleteLater();
+}
+
+bool Window::IsCreated() const {
+  return impl_->widget != nullptr;
+}
+Window* Window::Parent() const {
+  return impl_->parent;
+}
+unsigned Window::Id() const {
+  return impl_->id;
+}
+
+void Window::Show(bool show) {
+  if (impl_->widget) impl_->widget->setVisible(show);
+}
+bool Window::IsVisible() const {
+  return impl_->widget && impl_->widget->isVisible();
+}
+void Window::Enable(bool enable) {
+  if (impl_->widget) impl_->widget->setEnabled(enable);
+}
+bool Window::IsEnabled() const {
+  return impl_->widget && impl_->widget->isEnabled();
+}
+
+void Window::MoveWindow(const Rect& r) {
+  if (impl_->widget)
+    impl_->widget->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+}
+
+Rect Window::WindowRect() const {
+  if (!impl_->widget) return {};
+  const QRect g = impl_->widget->geometry();
+  return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+Rect Window::ClientRect() const {
+  if (!impl_->widget) return {};
+  return {0, 0, impl_->widget->width(), impl_->widget->height()};
+}
+
+Point Window::ClientToScreen(Point p) const {
+  if (!impl_->widget) return p;
+  const QPoint q = impl_->widget->mapToGlobal(QPoint(p.x, p.y));
+  return {q.x(), q.y()};
+}
+
+Point Window::ScreenToClient(Point p) const {
+  if (!impl_->widget) return p;
+  const QPoint q = impl_->widget->mapFromGlobal(QPoint(p.x, p.y));
+  return {q.x(), q.y()};
+}
+
+void Window::Invalidate() {
+  if (!impl_->widget) return;
+  impl_->pending = QRegion(impl_->widget->rect());
+  impl_->widget->update();
+}
+
+void Window::Invalidate(const Rect& r0) {
+  const Rect r = r0.Normalized();
+  if (!impl_->widget || r.IsEmpty()) return;
+  impl_->pending += QRect(r.left, r.top, r.Width(), r.Height());
+  impl_->widget->update(r.left, r.top, r.Width(), r.Height());
+}
+
+void Window::UpdateWindow() {
+  if (!impl_->widget || !impl_->widget->isVisible() || impl_->pending.isEmpty()) return;
+  impl_->widget->repaint(impl_->pending);
+}
+
+void Window::SetFocus() {
+  if (impl_->widget) impl_->widget->setFocus(Qt::OtherFocusReason);
+}
+bool Window::HasFocus() const {
+  return impl_->widget && impl_->widget->hasFocus();
+}
+
+void Window::SetCapture() {
+  if (!impl_->widget) return;
+  impl_->capture = true;
+  if (impl_->widget->isVisible()) impl_->widget->grabMouse();
+}
+
+void Window::ReleaseCapture() {
+  if (!impl_->widget || !impl_->capture) return;
+  impl_->capture = false;
+  impl_->widget->releaseMouse();
+}
+
+bool Window::HasCapture() const {
+  return impl_->widget && impl_->capture;
+}
+
+void Window::SetCursor(const Cursor& cursor) {
+  if (impl_->widget) impl_->widget->setCursor(QCursorOf(cursor));
+}
+
+void Window::SetText(std::string_view utf8) {
+  impl_->text = std::string(utf8);
+  if (impl_->widget) impl_->widget->setWindowTitle(QStringFromUtf8(utf8));
+  OnSetText(impl_->text);
+}
+std::string Window::Text() const {
+  return impl_->text;
+}
+void Window::SetTextGbk(std::string_view gbk) {
+  SetText(GbkToUtf8(gbk));
+}
+std::string Window::TextGbk() const {
+  return Utf8ToGbk(impl_->text);
+}
+
+LResult Window::SendMessage(unsigned message, WParam w, LParam l) {
+  const unsigned repeat = LOWORD(static_cast<uintptr_t>(l));
+  const unsigned flags = HIWORD(static_cast<uintptr_t>(l));
+  const Point p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+  const unsigned key = static_cast<unsigned>(w);
+  switch (message) {
+    case WM_KEYDOWN:
+      OnKeyDown(key, repeat, flags);
+      return 0;
+    case WM_KEYUP:
+      OnKeyUp(key, repeat, flags);
+      return 0;
+    case WM_SYSKEYDOWN:
+      OnSysKeyDown(key, repeat, flags);
+      return 0;
+    case WM_CHAR:
+      OnChar(key, repeat, flags);
+      return 0;
+    case WM_LBUTTONDOWN:
+      OnLButtonDown(key, p);
+      return 0;
+    case WM_LBUTTONUP:
+      OnLButtonUp(key, p);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      OnLButtonDblClk(key, p);
+      return 0;
+    case WM_RBUTTONDOWN:
+      OnRButtonDown(key, p);
+      return 0;
+    case WM_RBUTTONUP:
+      OnRButtonUp(key, p);
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(key, p);
+      return 0;
+    case WM_TIMER:
+      OnTimer(key);
+      return 0;
+    case WM_COMMAND:
+      return OnCommand(LOWORD(w), HIWORD(w)) ? 1 : 0;
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    default:
+      return OnMessage(message, w, l);
+  }
+}
+
+bool Window::PostMessage(unsigned message, WParam w, LParam l) {
+  if (!impl_->widget) return false;
+  QCoreApplication::postEvent(impl_->widget.data(), new PostedMessage(message, w, l));
+  return true;
+}
+
+bool Window::SetTimer(unsigned id, unsigned ms) {
+  if (!impl_->widget) return false;
+  KillTimer(id);
+  const int qt_id = impl_->widget->startTimer(static_cast<int>(ms), Qt::PreciseTimer);
+  if (qt_id == 0) return false;
+  impl_->timers[id] = qt_id;
+  return true;
+}
+
+bool Window::KillTimer(unsigned id) {
+  auto it = impl_->timers.find(id);
+  if (it == impl_->timers.end()) return false;
+  if (impl_->widget) impl_->widget->killTimer(it->second);
+  impl_->timers.erase(it);
+  return true;
+}
+
+bool Window::RegisterHotKey(int id, unsigned modifiers, unsigned vk) {
+  if (!impl_->widget || impl_->hot_keys.count(id)) return false;
+  const int key = QtKeyFromVirtualKey(vk);
+  if (key == 0) return false;
+  int combo = key;
+  if (modifiers & MOD_ALT) combo |= Qt::ALT;
+  if (modifiers & MOD_CONTROL) combo |= Qt::CTRL;
+  if (modifiers & MOD_SHIFT) combo |= Qt::SHIFT;
+  const QKeySequence seq(combo);
+  for (const auto& [other, sc] : impl_->hot_keys) {
+    if (sc && sc->key() == seq) return false;
+  }
+  auto* sc = new QShortcut(seq, impl_->widget->window());
+  sc->setContext(Qt::ApplicationShortcut);
+  QObject::connect(sc, &QShortcut::activated, impl_->widget.data(), [this, id, modifiers, vk] {
+    SendMessage(WM_HOTKEY, static_cast<WParam>(id),
+                MAKELPARAM(static_cast<int>(modifiers), static_cast<int>(vk)));
+  });
+  impl_->hot_keys[id] = sc;
+  return true;
+}
+
+bool Window::UnregisterHotKey(int id) {
+  auto it = impl_->hot_keys.find(id);
+  if (it == impl_->hot_keys.end()) return false;
+  delete it->second.data();
+  impl_->hot_keys.erase(it);
+  return true;
+}
+
+bool Window::Grab(const std::string& png_path) {
+  if (!impl_->widget) return false;
+  return impl_->widget->grab().save(QString::fromStdString(png_path), "PNG");
+}
+
+QWidget* WidgetOf(Window& window) {
+  return window.impl().widget.data();
+}
+
+QImage BackBufferOf(const Window& window) {
+  Window& w = const_cast<Window&>(window);
+  HostWidget* hw = w.impl().widget.data();
+  return hw ? hw->buffer().copy() : QImage();
+}
+
+LResult Window::OnMessage(unsigned, WParam, LParam) {
+  return 0;
+}
+void Window::OnPaint(Surface&, const Rect&) {}
+void Window::OnKeyDown(unsigned, unsigned, unsigned) {}
+void Window::OnKeyUp(unsigned, unsigned, unsigned) {}
+void Window::OnSysKeyDown(unsigned, unsigned, unsigned) {}
+void Window::OnChar(unsigned, unsigned, unsigned) {}
+void Window::OnLButtonDown(unsigned, Point) {}
+void Window::OnLButtonUp(unsigned, Point) {}
+void Window::OnLButtonDblClk(unsigned, Point) {}
+void Window::OnRButtonDown(unsigned, Point) {}
+void Window::OnRButtonUp(unsigned, Point) {}
+void Window::OnMouseMove(unsigned, Point) {}
+void Window::OnTimer(unsigned) {}
+bool Window::OnCommand(unsigned, unsigned) {
+  return false;
+}
+void Window::OnSize(unsigned, int, int) {}
+void Window::OnSetFocus() {}
+void Window::OnKillFocus() {}
+void Window::OnClose() {
+  Destroy();
+}
+void Window::OnDestroy() {}
+void Window::OnSetText(const std::string&) {}
+
+}  // namespace yilan::host

@@ -1,0 +1,235 @@
+#include "host/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/font.h"
+#include "host_test_app.h"
+
+namespace yilan::host {
+namespace {
+
+constexpr ColorRef kBlack = RGB(0, 0, 0);
+constexpr ColorRef kRed = RGB(255, 0, 0);
+constexpr ColorRef kWhite = RGB(255, 255, 255);
+
+class SurfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::EnsureApplication(); }
+  // Pixels of row y from x0 to x1 (exclusive) as '#' (== colour) and '.' (anything else).
+  static std::string Row(const Surface& s, int y, int x0, int x1, ColorRef c) {
+    std::string out;
+    for (int x = x0; x < x1; ++x) out += s.GetPixel(x, y) == c ? '#' : '.';
+    return out;
+  }
+  static int Count(const Surface& s, const Rect& r, ColorRef c) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += s.GetPixel(x, y) == c;
+    return n;
+  }
+};
+
+TEST_F(SurfaceTest, LinesArePixelExactAndExcludeTheirEndPoint) {
+  struct Case {
+    PenStyle style;
+    Point from, to;
+    std::string row;  // row `from.y`, x 0..23
+  };
+  const std::vector<Case> cases = {
+      {PenStyle::kSolid, {2, 5}, {10, 5}, "..########.............."},
+      {PenStyle::kSolid, {10, 5}, {2, 5}, "...########............."},
+      {PenStyle::kDot, {0, 5}, {24, 5}, "###...###...###...###..."},
+      {PenStyle::kNull, {0, 5}, {24, 5}, "........................"},
+  };
+  for (const Case& c : cases) {
+    Surface s(24, 10);
+    s.SelectPen({c.style, 1, kRed});
+    s.MoveTo(c.from.x, c.from.y);
+    s.LineTo(c.to.x, c.to.y);
+    EXPECT_EQ(Row(s, c.from.y, 0, 24, kRed), c.row) << static_cast<int>(c.style);
+    EXPECT_EQ(Count(s, {0, 0, 24, 10}, kRed),
+              static_cast<int>(std::count(c.row.begin(), c.row.end(), '#')))
+        << "one pixel wide, no antialiasing";
+    EXPECT_EQ(s.CurrentPosition(), c.to);
+  }
+}
+
+TEST_F(SurfaceTest, DashedLineHasLongDashes) {
+  Surface s(40, 3);
+  s.SelectPen({PenStyle::kDash, 1, kWhite});
+  s.MoveTo(0, 1);
+  s.LineTo(40, 1);
+  EXPECT_EQ(Row(s, 1, 0, 40, kWhite),
+            std::string(18, '#') + std::string(6, '.') + std::string(16, '#'));
+}
+
+TEST_F(SurfaceTest, XorLineDrawnTwiceRestoresThePixels) {
+  Surface s(30, 30);
+  s.FillRect({0, 0, 15, 30}, RGB(10, 200, 30));
+  s.FillRect({15, 0, 30, 30}, RGB(250, 5, 99));
+  std::vector<ColorRef> before;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) before.push_back(s.GetPixel(x, y));
+  s.SetRop2(RasterOp::kXorPen);
+  s.SelectPen({PenStyle::kSolid, 1, RGB(255, 255, 255)});
+  s.MoveTo(1, 2);
+  s.LineTo(28, 27);
+  EXPECT_EQ(s.GetPixel(1, 2), RGB(245, 55, 225)) << "white XOR (10,200,30)";
+  s.MoveTo(1, 2);
+  s.LineTo(28, 27);
+  std::vector<ColorRef> after;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) after.push_back(s.GetPixel(x, y));
+  EXPECT_EQ(before, after);
+}
+
+TEST_F(SurfaceTest, FillRectAndRectangleHaveExactEdges) {
+  Surface s(20, 20);
+  s.FillRect({3, 4, 9, 7}, kRed);
+  EXPECT_EQ(Count(s, {0, 0, 20, 20}, kRed), 6 * 3);
+  EXPECT_EQ(s.GetPixel(3, 4), kRed);
+  EXPECT_EQ(s.GetPixel(8, 6), kRed);
+  EXPECT_EQ(s.GetPixel(9, 6), kBlack) << "right edge is exclusive";
+  EXPECT_EQ(s.GetPixel(8, 7), kBlack) << "bottom edge is exclusive";
+
+  Surface r(20, 20);
+  r.SelectPen({PenStyle::kSolid, 1, kWhite});
+  r.SelectBrush(Brush::Solid(kRed));
+  r.Rectangle({2, 2, 8, 6});
+  EXPECT_EQ(Row(r, 2, 0, 10, kWhite), "..######..");
+  EXPECT_EQ(Row(r, 5, 0, 10, kWhite), "..######..");
+  EXPECT_EQ(Row(r, 3, 0, 10, kWhite), "..#....#..");
+  EXPECT_EQ(Row(r, 3, 0, 10, kRed), "...####...");
+  EXPECT_EQ(Count(r, {0, 6, 20, 20}, kWhite), 0);
+
+  Surface hollow(20, 20);
+  hollow.SelectPen({PenStyle::kSolid, 1, kWhite});
+  hollow.SelectBrush(Brush::Null());
+  hollow.Ellipse({2, 2, 12, 12});
+  EXPECT_GT(Count(hollow, {0, 0, 20, 20}, kWhite), 20);
+  EXPECT_EQ(hollow.GetPixel(7, 7), kBlack) << "a hollow ellipse leaves its middle";
+  EXPECT_EQ(Count(hollow, {12, 0, 20, 20}, kWhite), 0);
+}
+
+TEST_F(SurfaceTest, ClipRectanglesLimitDrawingAndTheGuardRestoresThem) {
+  Surface s(20, 20);
+  {
+    SurfaceStateGuard guard(s);
+    s.SetClipRect({5, 5, 10, 10});
+    s.IntersectClipRect({0, 0, 8, 20});
+    EXPECT_EQ(s.ClipBox(), (Rect{5, 5, 8, 10}));
+    s.FillRect({0, 0, 20, 20}, kRed);
+    s.SetPixel(2, 2, kWhite);
+    s.SetTextColor(kWhite);
+    s.SetBkMode(BkMode::kTransparent);
+  }
+  EXPECT_EQ(Count(s, {0, 0, 20, 20}, kRed), 3 * 5);
+  EXPECT_EQ(s.GetPixel(2, 2), kBlack);
+  EXPECT_EQ(s.ClipBox(), (Rect{0, 0, 20, 20}));
+  EXPECT_EQ(s.TextColor(), kBlack);
+  EXPECT_EQ(s.GetBkMode(), BkMode::kOpaque);
+  // The origin shifts drawing and the clip box follows it.
+  s.SetViewportOrigin({-10, 0});
+  EXPECT_EQ(s.ClipBox(), (Rect{10, 0, 30, 20}));
+  s.FillRect({10, 0, 11, 1}, kWhite);
+  EXPECT_EQ(s.GetPixel(10, 0), kWhite);
+  s.SetViewportOrigin({0, 0});
+  EXPECT_EQ(s.GetPixel(0, 0), kWhite);
+}
+
+TEST_F(SurfaceTest, FocusRectTwiceCancelsOut) {
+  Surface s(16, 16);
+  s.FillRect({0, 0, 16, 16}, RGB(1, 2, 3));
+  s.DrawFocusRect({2, 3, 12, 11});
+  int changed = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) changed += s.GetPixel(x, y) != RGB(1, 2, 3);
+  EXPECT_GT(changed, 10);
+  EXPECT_LT(changed, 2 * (10 + 8)) << "dotted, not solid";
+  EXPECT_EQ(s.GetPixel(5, 5), RGB(1, 2, 3)) << "inside untouched";
+  s.DrawFocusRect({2, 3, 12, 11});
+  EXPECT_EQ(Count(s, {0, 0, 16, 16}, RGB(1, 2, 3)), 256);
+}
+
+TEST_F(SurfaceTest, OpaqueTextFillsItsCellTransparentTextDoesNot) {
+  const Font font = Font::Create({"宋体", -16, FW_NORMAL, false, false});
+  const std::string gbk = "\xC9\xCF\xD6\xA4";  // 上证
+  for (BkMode mode : {BkMode::kOpaque, BkMode::kTransparent}) {
+    Surface s(80, 30);
+    s.SelectFont(font);
+    s.SetTextColor(kWhite);
+    s.SetBkColor(kRed);
+    s.SetBkMode(mode);
+    const Size ext = s.TextExtent(gbk);
+    EXPECT_GT(ext.cx, 16) << "two CJK glyphs are wider than one em";
+    EXPECT_EQ(ext.cy, font.Metrics().height);
+    s.TextOut(2, 3, gbk);
+    const Rect cell{2, 3, 2 + ext.cx, 3 + ext.cy};
+    const int white = Count(s, cell, kWhite);
+    const int red = Count(s, cell, kRed);
+    EXPECT_GT(white, 20) << "glyphs drawn (a missing CJK font would draw boxes or nothing)";
+    if (mode == BkMode::kOpaque) {
+      EXPECT_EQ(white + red, ext.cx * ext.cy) << "every cell pixel is text or background";
+    } else {
+      EXPECT_EQ(red, 0);
+    }
+    EXPECT_EQ(Count(s, {0, 0, 80, 3}, kWhite) + Count(s, {0, 0, 80, 3}, kRed), 0)
+        << "nothing above the cell";
+  }
+}
+
+TEST_F(SurfaceTest, DrawTextAlignsAndCalculates) {
+  const Font font = Font::Create({"宋体", -12, FW_NORMAL, false, false});
+  Surface s(100, 40);
+  s.SelectFont(font);
+  const Size ext = s.TextExtentUtf8("AB");
+  struct Case {
+    unsigned format;
+    int left;  // expected left of the ink box relative to the rect's left
+    int top;
+  };
+  const Rect box{10, 5, 90, 35};
+  const std::vector<Case> cases = {
+      {DT_SINGLELINE | DT_LEFT | DT_TOP, 0, 0},
+      {DT_SINGLELINE | DT_RIGHT | DT_TOP, box.Width() - ext.cx, 0},
+      {DT_SINGLELINE | DT_CENTER | DT_VCENTER, (box.Width() - ext.cx) / 2,
+       (box.Height() - ext.cy) / 2},
+      {DT_SINGLELINE | DT_BOTTOM, 0, box.Height() - ext.cy},
+  };
+  for (const Case& c : cases) {
+    Surface t(100, 40);
+    t.SelectFont(font);
+    t.SetBkMode(BkMode::kOpaque);
+    t.SetBkColor(kRed);
+    Rect r = box;
+    t.DrawTextUtf8("AB", r, c.format);
+    // The opaque background shows exactly where the text cell went.
+    Rect found{100, 100, -1, -1};
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 100; ++x)
+        if (t.GetPixel(x, y) == kRed) found = found.Union({x, y, x + 1, y + 1}).Union(found);
+    EXPECT_EQ(found.left, box.left + c.left) << c.format;
+    EXPECT_EQ(found.top, box.top + c.top) << c.format;
+  }
+  Rect calc{0, 0, 0, 0};
+  EXPECT_EQ(s.DrawTextUtf8("&AB", calc, DT_SINGLELINE | DT_CALCRECT), ext.cy);
+  EXPECT_EQ(calc, (Rect{0, 0, ext.cx, ext.cy})) << "the prefix '&' is not drawn";
+  Rect two{0, 0, 100, 0};
+  EXPECT_EQ(s.DrawTextUtf8("A\nB", two, DT_CALCRECT), 2 * ext.cy);
+}
+
+TEST_F(SurfaceTest, ResourceImagesDrawAndUnknownOnesFail) {
+  Surface s(64, 64);
+  EXPECT_TRUE(s.DrawIcon(102u, 0, 0));
+  EXPECT_EQ(s.GetPixel(3, 3), kRed);
+  EXPECT_TRUE(s.DrawIcon("CODE", 20, 0));
+  EXPECT_FALSE(s.DrawIcon("NOPE", 0, 0));
+  EXPECT_FALSE(s.DrawBitmap(9999u, 0, 0));
+  EXPECT_TRUE(s.DrawBitmap(215u, 30, 30));
+}
+
+}  // namespace
+}  // namespace yilan::host
