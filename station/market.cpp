@@ -211,7 +211,6 @@ void Market::AddStocks(uint8_t type, int count) {
       assert(false);
       return;
   }
-  std::set<std::string> used;
   for (int n = 0; n < count; ++n) {
     Security s;
     s.type = type;
@@ -223,9 +222,9 @@ void Market::AddStocks(uint8_t type, int count) {
       const NameWord& prefix = prefixes[r.Next() % prefixes.size()];
       name = category == Category::kBShare ? JoinWords({prefix, kBShareWord})
                                            : JoinWords({prefix, trades[r.Next() % trades.size()]});
-      if (!used.contains(name.utf8)) break;
+      if (!used_names_.contains(name.utf8)) break;
     }
-    used.insert(name.utf8);
+    used_names_.insert(name.utf8);
     s.name = host::Utf8ToGbk(name.utf8);
     s.abbreviation = name.abbreviation;
 
@@ -268,7 +267,6 @@ void Market::AddBonds(uint8_t market, int count) {
   const int treasuries = count / 2;
   int treasury_number = shanghai ? 10101 : 100101;
   int convertible_number = shanghai ? 100016 : 125002;
-  std::set<std::string> used;
   for (int n = 0; n < count; ++n) {
     Security s;
     s.type = market | 3;
@@ -284,9 +282,9 @@ void Market::AddBonds(uint8_t market, int count) {
       convertible_number += 1 + static_cast<int>(r.Next() % 4);
       for (int attempt = 0; attempt < 64; ++attempt) {
         name = JoinWords({prefixes[r.Next() % prefixes.size()], kConvertible});
-        if (!used.contains(name.utf8)) break;
+        if (!used_names_.contains(name.utf8)) break;
       }
-      used.insert(name.utf8);
+      used_names_.insert(name.utf8);
     }
     s.name = host::Utf8ToGbk(name.utf8);
     s.abbreviation = name.abbreviation;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +32,8 @@ inline constexpr int kPriceDivisor = 1000;
 struct PriceLevel {
   int32_t price = 0;
   int32_t volume = 0;
+
+  friend bool operator==(const PriceLevel&, const PriceLevel&) = default;
 };
 
 // The live quote of one security. Prices are in 1/1000 of the quoting currency; volumes are in
@@ -144,6 +147,7 @@ class Market {
     int64_t turnover = 0;
   };
   std::vector<IndexState> index_state_;  // per security; used for indices only
+  std::set<std::string> used_names_;     // names stay unique across both markets
   int64_t current_second_ = -1;
   uint64_t generation_ = 0;
 };

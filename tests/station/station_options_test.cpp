@@ -1,0 +1,81 @@
+// Command-line options, the accounts file and the fault forms.
+#include "station/station_options.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "station/account_book.h"
+
+namespace yilan::station {
+namespace {
+
+TEST(StationOptions, ValuesAndDefaults) {
+  const auto d = ParseStationOptions({});
+  EXPECT_TRUE(d.error.empty());
+  EXPECT_EQ(d.options.listen_host, "127.0.0.1");
+  EXPECT_EQ(d.options.listen_port, 8001);
+  EXPECT_EQ(d.options.clock_seconds, 10 * 3600);
+  EXPECT_EQ(d.options.speed, 1.0);
+
+  const auto p = ParseStationOptions({"--listen", "0.0.0.0:0", "--seed=42", "--clock", "13:05",
+                                      "--speed", "2.5", "--no-growth-board", "--fault", "cut:3",
+                                      "--fault", "delay:200", "--config", "/tmp/x"});
+  ASSERT_TRUE(p.error.empty()) << p.error;
+  EXPECT_EQ(p.options.listen_host, "0.0.0.0");
+  EXPECT_EQ(p.options.listen_port, 0);
+  EXPECT_EQ(p.options.seed, 42u);
+  EXPECT_EQ(p.options.clock_seconds, 13 * 3600 + 5 * 60);
+  EXPECT_EQ(p.options.speed, 2.5);
+  EXPECT_FALSE(p.options.growth_board);
+  EXPECT_EQ(p.options.faults.cut_message, 3);
+  EXPECT_EQ(p.options.faults.delay_ms, 200);
+  EXPECT_TRUE(ParseStationOptions({"--help"}).help);
+}
+
+TEST(StationOptions, BadValuesAreErrors) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--listen", "8001"}, {"--listen", "h:70000"}, {"--clock", "24:00"},
+      {"--clock", "9"},     {"--speed", "0"},        {"--speed", "x"},
+      {"--seed"},           {"--fault", "cut"},      {"--fault", "boom:1"},
+      {"--fault", "cut:0"}, {"--date", "20241340"},  {"--frobnicate"},
+  };
+  for (const auto& args : bad) EXPECT_FALSE(ParseStationOptions(args).error.empty()) << args[0];
+}
+
+TEST(StationOptions, HelpNamesEveryOption) {
+  const std::string help = StationHelpText();
+  for (const char* name :
+       {"--listen", "--seed", "--clock", "--speed", "--accounts", "--config", "--no-growth-board",
+        "--fault cut:N", "--fault garble:N", "--fault junk:N", "--fault delay:MS", "--try-another",
+        "--dynamic-addresses", "--branches", "--message", "--status-text", "--update-interval",
+        "--max-queue", "--idle-timeout"})
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+}
+
+TEST(AccountBook, GuestAndFile) {
+  const AccountBook guest = AccountBook::Guest();
+  EXPECT_TRUE(guest.Accepts("guest", "vorpa"));
+  EXPECT_FALSE(guest.Accepts("guest", "vorpa "));
+  EXPECT_FALSE(guest.Accepts("Guest", "vorpa"));
+
+  char path[] = "/tmp/yilan-accounts-test-XXXXXX";
+  ASSERT_GE(mkstemp(path), 0);
+  std::ofstream(path) << "# comment\n\nalice secret\r\nbob  two words\n";
+  std::string error;
+  const auto book = AccountBook::Load(path, error);
+  ASSERT_TRUE(book.has_value()) << error;
+  EXPECT_EQ(book->size(), 2u);
+  EXPECT_TRUE(book->Accepts("alice", "secret"));
+  EXPECT_TRUE(book->Accepts("bob", "two"));
+  EXPECT_FALSE(book->Accepts("guest", "vorpa"));
+
+  std::ofstream(path) << "carol\n";
+  EXPECT_FALSE(AccountBook::Load(path, error).has_value());
+  EXPECT_NE(error.find("carol"), std::string::npos);
+  unlink(path);
+  EXPECT_FALSE(AccountBook::Load("/nonexistent/accounts", error).has_value());
+}
+
+}  // namespace
+}  // namespace yilan::station
