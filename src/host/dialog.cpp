@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -45,6 +46,16 @@ std::vector<std::string>& Unanswered() {
 }
 
 constexpr int kDataRole = Qt::UserRole + 1;
+
+struct DialogColors {
+  bool set = false;
+  ColorRef background = 0;
+  ColorRef text = 0;
+};
+DialogColors& Colors() {
+  static DialogColors colors;
+  return colors;
+}
 
 }  // namespace
 
@@ -106,6 +117,12 @@ bool Dialog::Build() {
   impl_->controls.clear();
   impl_->building = true;
   w->setWindowTitle(QStringFromUtf8(template_.caption));
+  if (Colors().set) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgb(QRgbOf(Colors().background)));
+    pal.setColor(QPalette::WindowText, QColor::fromRgb(QRgbOf(Colors().text)));
+    w->setPalette(pal);
+  }
 
   // Dialog units from the dialog font: a quarter of the mean character width, an eighth of the
   // character cell height.
@@ -781,6 +798,10 @@ Dialog* Dialog::ActiveModal() {
 void Dialog::QueueModalScript(std::function<void(Dialog&)> action) {
   Scripts().push_back(std::move(action));
 }
+void Dialog::SetDialogColors(ColorRef background, ColorRef text) {
+  Colors() = {true, background, text};
+}
+
 size_t Dialog::PendingModalScripts() {
   return Scripts().size();
 }

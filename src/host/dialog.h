@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/color.h"
 #include "host/dialog_template.h"
 #include "host/message_box.h"
 
@@ -117,6 +118,10 @@ class Dialog {
   // OnInitDialog), in queue order.
   static void QueueModalScript(std::function<void(Dialog&)> action);
   static size_t PendingModalScripts();
+  // Background and text colour of every dialog built afterwards (the application sets grey
+  // 192,192,192 with black text at start). Default: the platform's palette.
+  static void SetDialogColors(ColorRef background, ColorRef text);
+
   // Captions of the dialogs that a headless run ended unanswered.
   static const std::vector<std::string>& HeadlessUnansweredDialogs();
 

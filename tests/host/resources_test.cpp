@@ -67,3 +67,52 @@ TEST(Resources, MenusDialogsImagesAndCursors) {
 
 }  // namespace
 }  // namespace yilan::host
+
+#include "host/application.h"
+#include "host/popup_menu.h"
+#include "host/window.h"
+
+namespace yilan::host {
+namespace {
+
+class CommandWindow : public Window {
+ public:
+  std::vector<unsigned> commands;
+
+ protected:
+  bool OnCommand(unsigned id, unsigned) override {
+    commands.push_back(id);
+    return true;
+  }
+};
+
+TEST(PopupMenu, HandlerChoosesAndTheOwnerGetsTheCommand) {
+  testing::EnsureApplication();
+  CommandWindow owner;
+  ASSERT_TRUE(owner.Create(nullptr, {0, 0, 50, 50}, WindowKind::kTopLevel));
+  const MenuTemplate* menu = LoadMenu(120);
+  ASSERT_NE(menu, nullptr);
+  // Headless with no handler: dismissed.
+  EXPECT_EQ(TrackPopupMenu(menu->items, {5, 5}, owner), 0u);
+  std::vector<unsigned> checked_seen;
+  auto previous = SetPopupMenuHandler(
+      [&](const std::vector<MenuItem>& items, const MenuStateQuery& state) -> unsigned {
+        for (const MenuItem& item : items[0].popup) {
+          if (item.command != 0 && state(item.command).checked)
+            checked_seen.push_back(item.command);
+        }
+        return 32915;  // 直线
+      });
+  const unsigned chosen = TrackPopupMenu(menu->items, {5, 5}, owner, [](unsigned cmd) {
+    return MenuItemState{cmd == 32916, true};
+  });
+  SetPopupMenuHandler(previous);
+  EXPECT_EQ(chosen, 32915u);
+  EXPECT_EQ(checked_seen, std::vector<unsigned>{32916});
+  EXPECT_TRUE(owner.commands.empty()) << "posted, not sent";
+  Application::ProcessEvents();
+  EXPECT_EQ(owner.commands, std::vector<unsigned>{32915});
+}
+
+}  // namespace
+}  // namespace yilan::host
