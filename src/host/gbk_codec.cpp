@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace yilan::host {
 namespace {
@@ -42,7 +43,7 @@ class Converter {
       // EILSEQ or EINVAL (truncated sequence at the end): replace and go on.
       size_t skip = std::min(src_left, skip_bytes(std::string_view(src, src_left)));
       out.resize(std::max(out.size(), used + replacement.size() + 16));
-      out.replace(used, replacement.size(), replacement);
+      std::memcpy(out.data() + used, replacement.data(), replacement.size());
       used += replacement.size();
       src += skip;
       src_left -= skip;
