@@ -55,6 +55,8 @@ class TestClient : private kernel::FrameSink {
       uint16_t type, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   std::optional<kernel::LoginReply> Login(const std::string& user, const std::string& password);
   // Bytes of the message that was being received when the stream ended.
+  // The socket, for callers that poll many clients themselves.
+  int fd_for_bench() const { return fd_; }
   size_t partial_bytes() const { return decoder_.InMessage() ? decoder_.Received() : 0; }
 
  private:
