@@ -8,8 +8,8 @@
 
 namespace yilan::shell {
 
-// A kernel channel handle; 0 is no channel.
-using ChannelHandle = uintptr_t;
+// A kernel channel handle (the kernel's own type); 0 is no channel.
+using ChannelHandle = int32_t;
 
 // Kernel event numbers.
 enum KernelEventKind : int {

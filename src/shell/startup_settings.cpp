@@ -134,9 +134,10 @@ void ApplyStartInfo(host::SettingsStore& store) {
                   store.ReadText("StartInfo", "NAME"));
   store.WriteText(kQuote, kernel::ValueName("%s_Address%d", 10000),
                   store.ReadText("StartInfo", "IP"));
-  const std::string port = store.ReadText("StartInfo", "PORT");
-  store.WriteInt(kQuote, kernel::ValueName("%s_Port%d", 10000),
-                 ParseInt(port, kernel::kDefaultServerPort));
+  // PORT is a text; a port stored as an integer is taken as well.
+  const int port = ParseInt(store.ReadText("StartInfo", "PORT"),
+                            store.ReadInt("StartInfo", "PORT", kernel::kDefaultServerPort));
+  store.WriteInt(kQuote, kernel::ValueName("%s_Port%d", 10000), port);
 }
 
 uint32_t FlagsFromSettings(const host::SettingsStore& store, std::string_view edition) {

@@ -1,0 +1,78 @@
+// The session's dialogs: the login dialog "登录到行情主站", the progress window "连接到主站" and
+// the message window "紧急公告".
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/dialog.h"
+#include "host/settings_store.h"
+#include "shell/session_view.h"
+
+namespace yilan::shell {
+
+// Control ids.
+inline constexpr int IDC_LOGIN_SERVER = 1001;
+inline constexpr int IDC_LOGIN_USER = 1002;
+inline constexpr int IDC_LOGIN_PASSWORD = 1003;
+inline constexpr int IDC_LOGIN_PROTOCOL = 1004;
+inline constexpr int IDC_LOGIN_SAVE = 1005;
+inline constexpr int IDC_LOGIN_SETTINGS = 1006;
+inline constexpr int IDC_LOGIN_GUEST = 1007;
+inline constexpr int IDC_PROGRESS_TEXT = 1010;
+inline constexpr int IDC_PROGRESS_BAR = 1011;
+inline constexpr int IDC_PROGRESS_ABORT = 1012;
+inline constexpr int IDC_MESSAGE_TEXT = 1020;
+
+host::DialogTemplate LoginDialogTemplate();
+host::DialogTemplate ProgressWindowTemplate();
+host::DialogTemplate MessageWindowTemplate();
+
+class CLoginDialog : public host::Dialog {
+ public:
+  CLoginDialog(host::SettingsStore& store, LoginFields& fields, host::Window* parent);
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnCommand(int id, int code) override;
+  void OnOK() override;
+
+ private:
+  void FillServers();
+  host::SettingsStore& store_;
+  LoginFields& fields_;
+};
+
+class CProgressWindow : public host::Dialog {
+ public:
+  // `abort` closes the quote channel; `closed` reports the window's own close.
+  CProgressWindow(host::Window* parent, std::function<void()> abort, std::function<void()> closed);
+  void SetText(std::string_view utf8);
+  void ShowBar();
+  void SetFraction(double fraction);
+
+ protected:
+  bool OnCommand(int id, int code) override;
+  void OnCancel() override;
+
+ private:
+  std::function<void()> abort_;
+  std::function<void()> closed_;
+  bool aborted_ = false;
+};
+
+class CMessageWindow : public host::Dialog {
+ public:
+  CMessageWindow(host::Window* parent, std::string_view text, std::string_view caption);
+  const std::string& text() const { return text_; }
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  std::string text_;
+  std::string caption_;
+};
+
+}  // namespace yilan::shell
