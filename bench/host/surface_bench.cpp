@@ -16,7 +16,9 @@ void EnsureApp() {
   static int argc = 1;
   static char name[] = "host_surface_bench";
   static char* argv[] = {name, nullptr};
-  static Application app(argc, argv, /*headless=*/true);
+  // Kept until exit: QApplication must not be destroyed among the static destructors.
+  static Application* const app = new Application(argc, argv, /*headless=*/true);
+  (void)app;
 }
 
 // A report row: eight cells of GBK text (name and prices), opaque.
