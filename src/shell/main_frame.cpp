@@ -62,7 +62,7 @@ bool CMainFrame::CreateFrame(const host::Rect& rect, StartMode mode) {
 void CMainFrame::RecalcLayout() {
   host::Rect free = ClientRect();
   const auto place_bottom = [&free](CNewStatusBar& bar) {
-    if (!bar.IsVisible()) return;
+    if (!bar.IsCreated()) return;
     const int h = std::min(bar.BarHeight(), free.Height());
     bar.MoveWindow({free.left, free.bottom - h, free.right, free.bottom});
     free.bottom -= h;
