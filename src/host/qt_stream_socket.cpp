@@ -101,6 +101,7 @@ class QtStreamSocket : public StreamSocket {
   void Connected() {
     if (state_ != State::kConnecting) return;
     state_ = State::kConnected;
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     listener_.OnConnected(true);
   }
 

@@ -73,18 +73,20 @@ ProxyVerdict JudgeHttpReply(std::span<const uint8_t> reply, std::string_view add
 
 std::vector<uint8_t> BuildSocksRequest(std::string_view address, int port,
                                        std::string_view user_gbk) {
-  std::vector<uint8_t> out = {0x04, 0x01, static_cast<uint8_t>((port >> 8) & 0xFF),
-                              static_cast<uint8_t>(port & 0xFF)};
   auto quad = DottedQuad(address);
-  if (quad) {
-    out.insert(out.end(), quad->begin(), quad->end());
-  } else {
-    out.insert(out.end(), {0, 0, 0, 1});
-  }
-  out.insert(out.end(), user_gbk.begin(), user_gbk.end());
+  // SOCKS 4A: the address 0.0.0.1 tells the proxy that the host name follows the user ID.
+  std::array<uint8_t, 4> target = quad ? *quad : std::array<uint8_t, 4>{0, 0, 0, 1};
+  std::vector<uint8_t> out;
+  out.reserve(8 + user_gbk.size() + 1 + (quad ? 0 : address.size() + 1));
+  out.push_back(0x04);
+  out.push_back(0x01);
+  out.push_back(static_cast<uint8_t>((port >> 8) & 0xFF));
+  out.push_back(static_cast<uint8_t>(port & 0xFF));
+  for (uint8_t b : target) out.push_back(b);
+  for (char c : user_gbk) out.push_back(static_cast<uint8_t>(c));
   out.push_back(0);
   if (!quad) {
-    out.insert(out.end(), address.begin(), address.end());
+    for (char c : address) out.push_back(static_cast<uint8_t>(c));
     out.push_back(0);
   }
   return out;

@@ -34,8 +34,9 @@ inline QCoreApplication& App() {
   return *app;
 }
 
-// Pumps the event loop until `done` or the time runs out; returns done().
-inline bool RunUntil(const std::function<bool()>& done, int ms = 5000) {
+// Pumps the event loop until `done` or the time runs out; returns done(). The bound only ends a
+// test that is already failing, so it is generous for a loaded machine.
+inline bool RunUntil(const std::function<bool()>& done, int ms = 30000) {
   App();
   QElapsedTimer timer;
   timer.start();

@@ -71,22 +71,31 @@ TEST_F(KernelTest, ReceiveProgressArrivesBytewise) {
 
   Bytes payload = {'a', 0xFD, 0xFD, 0xFD, 'b', 0xFD};
   Bytes stream = EncodeFrame(payload);
-  for (uint8_t byte : stream) {
+  for (size_t i = 0; i < stream.size(); ++i) {
     size_t before = window.events.size();
-    peer.SendRaw({byte});
-    // Each byte is read on its own, so every boundary of the frame is crossed.
-    RunUntil([&] { return window.events.size() > before; }, 200);
+    peer.SendRaw({stream[i]});
+    if (i + 1 < kFrameHeaderSize) {
+      // Header bytes bring no event; give each a chance to be read on its own.
+      RunFor(5);
+      continue;
+    }
+    // From the header's last byte on every read brings an event, so waiting for it keeps each
+    // byte in a read of its own.
+    ASSERT_TRUE(RunUntil([&] { return window.events.size() > before; })) << "byte " << i;
   }
   ASSERT_TRUE(RunUntil([&] { return window.Completed().size() == 1; }));
   EXPECT_EQ(window.Completed()[0], payload);
-  std::vector<int32_t> statuses = window.Statuses(kClxReceive);
-  ASSERT_GE(statuses.size(), 3u);
-  EXPECT_EQ(statuses.front(), kRecvBegun);
-  EXPECT_EQ(statuses.back(), kRecvComplete);
-  for (size_t i = 1; i + 1 < statuses.size(); ++i) EXPECT_EQ(statuses[i], kRecvMore);
+  // Begun, then progress after the header's read and after each of the seven payload bytes
+  // (the inserted 0x00 included) but the last, which completes the message.
+  std::vector<int32_t> expected = {kRecvBegun};
+  expected.insert(expected.end(), 7, kRecvMore);
+  expected.push_back(kRecvComplete);
+  EXPECT_EQ(window.Statuses(kClxReceive), expected);
   const Event* begun = &window.events.front();
   EXPECT_EQ(begun->total, 6);
   EXPECT_EQ(begun->received, 0);
+  const Event* last = &window.events.back();
+  EXPECT_EQ(last->received, 6);
 }
 
 TEST_F(KernelTest, NewHeaderAbandonsUnfinishedReceive) {
@@ -390,7 +399,7 @@ TEST_F(KernelTest, SocketLevelFailures) {
     ConnectRequest r = Request(window, slot);
     r.address_override = c.address;
     ASSERT_TRUE(kernel.OpenChannel(r));
-    ASSERT_TRUE(RunUntil([&] { return window.Has(kClxOpenFailed); }, 15000));
+    ASSERT_TRUE(RunUntil([&] { return window.Has(kClxOpenFailed); }));
     EXPECT_EQ(window.Kinds(), (std::vector<int32_t>{kClxAskText, kClxSocketError, kClxOpenFailed}));
     EXPECT_EQ(window.Last(kClxOpenFailed)->word16, 0);
   }

@@ -1,5 +1,7 @@
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
+#include <memory>
 
 #include "kernel/proxy_handshake.h"
 #include "kernel_harness.h"
@@ -197,7 +199,10 @@ class ProxyProcess {
   }
   // Waits until the proxy accepts connections; false (with its output) when it never does.
   bool Ready(std::string& output) {
-    for (int i = 0; i < 100; ++i) {
+    // A loaded machine may take a while to start it; the bound is generous.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000) {
       QTcpSocket probe;
       probe.connectToHost(QHostAddress::LocalHost, port_);
       if (probe.waitForConnected(100)) return true;
@@ -249,12 +254,127 @@ TEST(RealProxies, TinyproxyHttpConnect) {
   LoginThroughProxy(1, port, "127.0.0.1", peer);
 }
 
-TEST(RealProxies, DanteSocks4) {
-  App();
-  // SOCKS 4A (host names) is covered by the request-byte and fake-proxy tests: dante in a
-  // loopback-only container refuses its name lookups.
-  for (std::string address : {"127.0.0.1"}) {
+// A SOCKS 4/4A proxy that really relays: reads the whole request, resolves a 4A host name,
+// connects, answers 0x5A (or 0x5B when the target cannot be reached) and then copies bytes both
+// ways. Keeps every request it read.
+class SocksRelay {
+ public:
+  SocksRelay() {
+    App();
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* client = server_.nextPendingConnection()) Accept(client);
+    });
+  }
+  uint16_t port() const { return server_.serverPort(); }
+  std::vector<Bytes> requests;
+  std::vector<std::string> targets;  // "host:port" as the relay connected to it
+
+ private:
+  // Bytes of a complete request, 0 while more must arrive.
+  static size_t RequestLength(const QByteArray& b) {
+    if (b.size() < 9) return 0;
+    qsizetype user_end = b.indexOf('\0', 8);
+    if (user_end < 0) return 0;
+    bool socks4a = b[4] == 0 && b[5] == 0 && b[6] == 0 && b[7] != 0;
+    if (!socks4a) return static_cast<size_t>(user_end + 1);
+    qsizetype host_end = b.indexOf('\0', user_end + 1);
+    return host_end < 0 ? 0 : static_cast<size_t>(host_end + 1);
+  }
+
+  void Accept(QTcpSocket* client) {
+    auto pending = std::make_shared<QByteArray>();
+    QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, pending] {
+      pending->append(client->readAll());
+      size_t n = RequestLength(*pending);
+      if (n == 0) return;
+      QObject::disconnect(client, &QTcpSocket::readyRead, nullptr, nullptr);
+      Bytes request(pending->begin(), pending->begin() + static_cast<qsizetype>(n));
+      requests.push_back(request);
+      uint16_t port = static_cast<uint16_t>(request[2] << 8 | request[3]);
+      QString host;
+      if (request[4] == 0 && request[5] == 0 && request[6] == 0 && request[7] != 0) {
+        size_t name = std::find(request.begin() + 8, request.end(), 0) - request.begin() + 1;
+        host = QString::fromLatin1(reinterpret_cast<const char*>(&request[name]));
+      } else {
+        host = QStringLiteral("%1.%2.%3.%4")
+                   .arg(request[4])
+                   .arg(request[5])
+                   .arg(request[6])
+                   .arg(request[7]);
+      }
+      targets.push_back(host.toStdString() + ":" + std::to_string(port));
+      Relay(client, host, port, pending->mid(static_cast<qsizetype>(n)));
+    });
+  }
+
+  void Relay(QTcpSocket* client, const QString& host, uint16_t port, QByteArray early) {
+    auto* target = new QTcpSocket(client);
+    QObject::connect(target, &QTcpSocket::connected, client, [client, target, early] {
+      client->write(QByteArray("\x00\x5A\0\0\0\0\0\0", 8));
+      if (!early.isEmpty()) target->write(early);
+      QObject::connect(client, &QTcpSocket::readyRead, target,
+                       [client, target] { target->write(client->readAll()); });
+      QObject::connect(target, &QTcpSocket::readyRead, client,
+                       [client, target] { client->write(target->readAll()); });
+      if (client->bytesAvailable() > 0) target->write(client->readAll());
+    });
+    QObject::connect(target, &QTcpSocket::errorOccurred, client, [client, target] {
+      if (target->state() != QAbstractSocket::ConnectedState) {
+        client->write(QByteArray("\x00\x5B\0\0\0\0\0\0", 8));
+      }
+      client->disconnectFromHost();
+    });
+    target->connectToHost(host, port);
+  }
+
+  QTcpServer server_;
+};
+
+TEST(ProxyHandshake, Socks4aRelayResolvesTheHostName) {
+  // Both forms end to end through a relaying proxy: the login and an echo pass, and the proxy
+  // saw exactly the request bytes of its form.
+  for (std::string address : {"localhost", "127.0.0.1"}) {
     SCOPED_TRACE(address);
+    FramingPeer peer;
+    SocksRelay relay;
+    LoginThroughProxy(0, relay.port(), address, peer);
+    ASSERT_EQ(relay.requests.size(), 1u);
+    EXPECT_EQ(relay.requests[0], BuildSocksRequest(address, peer.port(), "yilan"));
+    EXPECT_EQ(relay.targets, std::vector<std::string>{address + ":" + std::to_string(peer.port())});
+    EXPECT_EQ(peer.connections, 1);
+  }
+}
+
+TEST(ProxyHandshake, Socks4aUnknownHostIsRefused) {
+  SocksRelay relay;
+  TempSettings settings(8001);
+  UseProxy(settings.store(), relay.port(), 0, "yilan");
+  RecordingWindow window;
+  Kernel kernel(settings.store());
+  kernel.KernelStartup(&window);
+  ChannelHandle slot = 0;
+  ConnectRequest r = Request(window, slot);
+  r.address_override = "no-such-host.invalid";
+  ASSERT_TRUE(kernel.OpenChannel(r));
+  ASSERT_TRUE(RunUntil([&] { return window.Has(kClxOpenFailed); }));
+  EXPECT_EQ(window.Last(kClxOpenFailed)->text, "SOCKS代理服务器拒绝提供服务或请求失败。");
+  ASSERT_EQ(relay.requests.size(), 1u);
+  EXPECT_EQ(relay.requests[0], BuildSocksRequest("no-such-host.invalid", 8001, "yilan"));
+}
+
+TEST(RealProxies, DanteSocks) {
+  App();
+  // dante (1.4) speaks SOCKS 4 and 5 but not the 4A extension: it reads a version 4 request only
+  // up to the user ID's NUL and then connects to the address field itself, 0.0.0.1, which fails
+  // (connect: Invalid argument) and is answered with 0x5B. No setting changes that, so a host
+  // name through dante is a refusal; 4A end to end is covered by the relay above.
+  struct Case {
+    std::string address;
+    bool accepted;
+  } cases[] = {{"127.0.0.1", true}, {"localhost", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
     FramingPeer peer;
     uint16_t port = FreePort();
     // Loopback is the only interface in a container; as root dante needs its users named.
@@ -268,7 +388,23 @@ TEST(RealProxies, DanteSocks4) {
     std::string output;
     ASSERT_TRUE(proxy.Ready(output))
         << "danted did not start (scripts/deps installs it): " << output;
-    LoginThroughProxy(0, port, address, peer);
+    if (c.accepted) {
+      LoginThroughProxy(0, port, c.address, peer);
+      continue;
+    }
+    TempSettings settings(peer.port());
+    UseProxy(settings.store(), port, 0, "yilan");
+    RecordingWindow window;
+    Kernel kernel(settings.store());
+    kernel.KernelStartup(&window);
+    ChannelHandle slot = 0;
+    ConnectRequest r = Request(window, slot);
+    r.address_override = c.address;
+    ASSERT_TRUE(kernel.OpenChannel(r));
+    ASSERT_TRUE(RunUntil([&] { return window.Has(kClxOpenFailed) || window.Has(kClxLoggedIn); }));
+    ASSERT_TRUE(window.Has(kClxOpenFailed));
+    EXPECT_EQ(window.Last(kClxOpenFailed)->text, "SOCKS代理服务器拒绝提供服务或请求失败。");
+    EXPECT_EQ(peer.connections, 0);
   }
 }
 
