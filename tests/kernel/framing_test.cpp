@@ -23,8 +23,10 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 }
 
 Bytes Header(const char* hex) {
-  Bytes out(4, 0xFD);
-  out.insert(out.end(), hex, hex + 8);
+  Bytes out;
+  out.reserve(kFrameHeaderSize);
+  for (int i = 0; i < 4; ++i) out.push_back(0xFD);
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(hex[i]));
   out.push_back(0);
   return out;
 }
