@@ -62,7 +62,6 @@ Server::Server(const StationOptions& options, StationService& service)
 
 Server::~Server() {
   connections_.clear();
-  closed_.clear();
   for (int fd : {listen_fd_, epoll_fd_, wake_fd_})
     if (fd >= 0) ::close(fd);
 }

@@ -65,7 +65,6 @@ class Server {
   int wake_fd_ = -1;  // eventfd: Stop()
   int bound_port_ = 0;
   std::unordered_map<int, std::unique_ptr<Connection>> connections_;
-  std::vector<std::unique_ptr<Connection>> closed_;
   Clock::time_point start_;
   Clock::time_point next_push_;
   Clock::time_point next_keepalive_;
