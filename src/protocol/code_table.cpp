@@ -48,6 +48,8 @@ bool IsDigit(char c) {
 // Wire record: byte 0 unused, 1..8 name, 9..15 SecurityCode, 16..19 previous close,
 // 20..23 second value, 24..27 abbreviation padded with spaces.
 void DecodeWireRecord(const uint8_t* wire, CodeRecord& record) {
+  // Fixed-size copies straight into the table; every byte of the record is written. (A local
+  // record copied out whole stalls on store forwarding and costs twice as much.)
   record.code.type = wire[9];
   std::memcpy(record.code.chars.data(), wire + 10, SecurityCode::kCodeLength);
   // A code that arrives as five digits and a letter is kept as the five digits: trailing
@@ -58,10 +60,11 @@ void DecodeWireRecord(const uint8_t* wire, CodeRecord& record) {
   std::memcpy(record.name.data(), wire + 1, CodeRecord::kNameWidth);
   record.previous_close = static_cast<int32_t>(LoadU32(wire + 16));
   record.second_value = static_cast<int32_t>(LoadU32(wire + 20));
-  size_t length = CodeRecord::kAbbreviationWidth;
-  while (length > 0 && wire[24 + length - 1] == ' ') --length;
-  std::memcpy(record.abbreviation.data(), wire + 24, length);
-  std::memset(record.abbreviation.data() + length, 0, record.abbreviation.size() - length);
+  std::memcpy(record.abbreviation.data(), wire + 24, CodeRecord::kAbbreviationWidth);
+  record.abbreviation[CodeRecord::kAbbreviationWidth] = '\0';
+  for (int i = CodeRecord::kAbbreviationWidth - 1; i >= 0 && record.abbreviation[i] == ' '; --i) {
+    record.abbreviation[i] = '\0';
+  }
 }
 
 // The comparison of FindSecurity: byte by byte over the field width, stopping early (as a
@@ -125,7 +128,10 @@ CodeTableLoadStatus CodeTable::Load(std::span<const uint8_t> payload) {
         static_cast<int16_t>(shenzhen.categories[k].start + shanghai_total);
   }
 
-  std::vector<CodeRecord> records(static_cast<size_t>(length));
+  // Everything that can fail has been checked: from here the table in use is replaced. Its
+  // storage is reused, so a reload of the same size allocates nothing.
+  records_.resize(static_cast<size_t>(length));
+  CodeRecord* records = records_.data();
   // The wire holds Shenzhen first: memory record j is wire record (shenzhen_total + j) mod length.
   const uint8_t* wire = payload.data() + kRecordsOffset;
   const uint8_t* wire_shanghai = wire + static_cast<size_t>(shenzhen_total) * kWireRecordSize;
@@ -136,7 +142,6 @@ CodeTableLoadStatus CodeTable::Load(std::span<const uint8_t> payload) {
     DecodeWireRecord(wire + static_cast<size_t>(j) * kWireRecordSize, records[shanghai_total + j]);
   }
 
-  records_.swap(records);
   shanghai_ = shanghai;
   shenzhen_ = shenzhen;
   has_table_ = true;

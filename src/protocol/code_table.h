@@ -50,8 +50,8 @@ class CodeTable {
   // Start fields are signed 16-bit, so no table can be longer.
   static constexpr int kMaxRecords = 32767;
 
-  // Loads a code-table reply (the whole payload, from its ReplyHeader). The new table is built
-  // aside; on any failure the table in use, if any, is kept unchanged.
+  // Loads a code-table reply (the whole payload, from its ReplyHeader). The reply is checked in
+  // full before anything changes, so on any failure the table in use, if any, is kept as it was.
   CodeTableLoadStatus Load(std::span<const uint8_t> payload);
 
   bool HasTable() const { return has_table_; }

@@ -59,9 +59,17 @@ CodeTable PositionTable() {
 TEST(IndexKind, IndexRecordFallsBackToFixedPositions) {
   CodeTable table = PositionTable();
   const std::pair<IndexKind, int> cases[] = {
-      {16, 8},  {17, 0},  {19, 1},  {20, 2},  {24, 3}, {26, 10},
-      {28, 11}, {29, 12}, {33, 13}, {25, 20},  // position 10 of Shenzhen's index category (which
-                                               // starts at 10)
+      {16, 8},
+      {17, 0},
+      {19, 1},
+      {20, 2},
+      {24, 3},
+      {26, 10},
+      {28, 11},
+      {29, 12},
+      {33, 13},
+      {25, 20},  // position 10 of Shenzhen's index category (which
+                 // starts at 10)
       {35, 20},  // by name: the last Shenzhen index is called 创业指数
   };
   for (auto [kind, expected] : cases) {
