@@ -72,12 +72,17 @@ std::string FormatReadoutCsv(const CTechAnalysisObj& indicator,
     }
   }
   std::string out = "date";
-  for (const Column& c : columns) out += "," + c.title;
+  for (const Column& c : columns) {
+    out += ',';
+    out += c.title;
+  }
   out += "\n";
   for (int t = 0; t < static_cast<int>(bars.size()); ++t) {
     out += std::to_string(bars[t].date);
-    for (const Column& c : columns)
-      out += "," + FormatValue(indicator.ReadoutValue(c.line, t), pane);
+    for (const Column& c : columns) {
+      out += ',';
+      out += FormatValue(indicator.ReadoutValue(c.line, t), pane);
+    }
     out += "\n";
   }
   return out;
