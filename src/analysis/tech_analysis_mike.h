@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/tech_analysis_obj.h"
+#include "analysis/window_extremes.h"
 
 namespace yilan::analysis {
 
@@ -12,6 +13,7 @@ class CTechAnalysisMIKE final : public CTechAnalysisObj {
   void Calc(std::span<const KLineRecord> records, int first, int end) override;
 
  private:
+  SlidingExtremes extremes_;
 };
 
 }  // namespace yilan::analysis
