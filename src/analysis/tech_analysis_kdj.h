@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/tech_analysis_obj.h"
+#include "analysis/window_extremes.h"
 
 namespace yilan::analysis {
 
@@ -11,6 +12,7 @@ class CTechAnalysisKDJ final : public CTechAnalysisObj {
   void Calc(std::span<const KLineRecord> records, int first, int end) override;
 
  private:
+  SlidingExtremes extremes_;
 };
 
 }  // namespace yilan::analysis

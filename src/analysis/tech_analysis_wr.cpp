@@ -49,18 +49,21 @@ void CTechAnalysisWR::Calc(std::span<const KLineRecord> records, int first, int 
       std::fill(wr + first, wr + end, kUndefined);
       continue;
     }
-    for (int t = first; t < end; ++t) {
-      if (t < n - 1) {
-        wr[t] = kUndefined;
-        continue;
+    const int start = std::max(first, n - 1);
+    for (int t = first; t < std::min(end, start); ++t) wr[t] = kUndefined;
+    for (int from = start; from < end; from += kExtremesChunk) {
+      const int to = std::min(end, from + kExtremesChunk);
+      extremes_.Compute(r, n, from, to);
+      const int32_t* highest = extremes_.HighestFrom() - from;
+      const int32_t* lowest = extremes_.LowestFrom() - from;
+      for (int t = from; t < to; ++t) {
+        const int64_t range = int64_t{highest[t]} - lowest[t];
+        const int32_t ratio = range == 0
+                                  ? 0
+                                  : Truncate(static_cast<double>(int64_t{highest[t]} - r[t].close) *
+                                             10000.0 / static_cast<double>(range));
+        wr[t] = ratio == kUndefined ? kUndefined : Narrow(10000 - int64_t{ratio});
       }
-      const Extremes e = ExtremesOf(r, t - n + 1, t);
-      const int64_t range = int64_t{e.highest} - e.lowest;
-      const int32_t ratio = range == 0
-                                ? 0
-                                : Truncate(static_cast<double>(int64_t{e.highest} - r[t].close) *
-                                           10000.0 / static_cast<double>(range));
-      wr[t] = ratio == kUndefined ? kUndefined : Narrow(10000 - int64_t{ratio});
     }
   }
 }

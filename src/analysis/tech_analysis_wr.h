@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/tech_analysis_obj.h"
+#include "analysis/window_extremes.h"
 
 namespace yilan::analysis {
 
@@ -16,6 +17,7 @@ class CTechAnalysisWR final : public CTechAnalysisObj {
   int32_t ReadoutValue(int line, int bar) const override;
 
  private:
+  SlidingExtremes extremes_;
   void RebuildLineNames();
 };
 
