@@ -60,21 +60,35 @@ void CTechAnalysisDMI::Calc(std::span<const KLineRecord> records, int first, int
   }
   if (start >= end) return;
   // Window sums of integers in double are exact, so they slide.
+  ring_.resize(3 * static_cast<size_t>(n));
+  double* ring = ring_.data();  // range, up, down of bar k at 3 × ((k - first bar) mod n)
   double sum_range = 0, sum_up = 0, sum_down = 0;
-  for (int k = start - n + 1; k <= start; ++k) {
+  int slot = 0;
+  for (int k = start - n + 1; k <= start; ++k, slot += 3) {
     const Movement m = MovementOf(r[k], r[k - 1]);
-    sum_range += static_cast<double>(m.range);
-    sum_up += static_cast<double>(m.up);
-    sum_down += static_cast<double>(m.down);
+    ring[slot] = static_cast<double>(m.range);
+    ring[slot + 1] = static_cast<double>(m.up);
+    ring[slot + 2] = static_cast<double>(m.down);
+    sum_range += ring[slot];
+    sum_up += ring[slot + 1];
+    sum_down += ring[slot + 2];
   }
+  slot = 0;  // the oldest bar of the window
   const int64_t n2 = 2 * int64_t{n}, n3 = 3 * int64_t{n};
   for (int t = start; t < end; ++t) {
     if (t > start) {
       const Movement in = MovementOf(r[t], r[t - 1]);
-      const Movement out = MovementOf(r[t - n], r[t - n - 1]);
-      sum_range += static_cast<double>(in.range) - static_cast<double>(out.range);
-      sum_up += static_cast<double>(in.up) - static_cast<double>(out.up);
-      sum_down += static_cast<double>(in.down) - static_cast<double>(out.down);
+      const double range = static_cast<double>(in.range);
+      const double up = static_cast<double>(in.up);
+      const double down = static_cast<double>(in.down);
+      sum_range += range - ring[slot];
+      sum_up += up - ring[slot + 1];
+      sum_down += down - ring[slot + 2];
+      ring[slot] = range;
+      ring[slot + 1] = up;
+      ring[slot + 2] = down;
+      slot += 3;
+      if (slot == 3 * n) slot = 0;
     }
     if (sum_range != 0) {
       plus[t] = Truncate(1.0 / sum_range * sum_up * 10000.0);

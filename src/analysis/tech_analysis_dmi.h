@@ -1,6 +1,8 @@
 // DMI: the directional indicators +DI and -DI, their average ADX and ADXR, in hundredths.
 #pragma once
 
+#include <vector>
+
 #include "analysis/tech_analysis_obj.h"
 
 namespace yilan::analysis {
@@ -11,6 +13,9 @@ class CTechAnalysisDMI final : public CTechAnalysisObj {
   void Calc(std::span<const KLineRecord> records, int first, int end) override;
 
  private:
+  // The movements of the last n bars as the window sums add them, so that each bar's movement
+  // is worked out once; reused between calls.
+  std::vector<double> ring_;
 };
 
 }  // namespace yilan::analysis
