@@ -16,6 +16,8 @@ std::optional<std::string> FaultPlan::Add(std::string_view form) {
   }
   if (kind == "cut") {
     cut_message = value;
+  } else if (kind == "cut-once") {
+    cut_once_message = value;
   } else if (kind == "garble") {
     garble_message = value;
   } else if (kind == "junk") {

@@ -298,7 +298,9 @@ void Server::Send(Connection& c, std::span<const uint8_t> payload) {
     QueueBytes(c, frame.data(), frame.size());
     return;
   }
-  if (f.cut_message == number) {
+  const bool cut_once = f.cut_once_message == number && !cut_once_done_;
+  if (f.cut_message == number || cut_once) {
+    if (cut_once) cut_once_done_ = true;
     const std::vector<uint8_t> frame = kernel::EncodeFrame(payload);
     Log(c.peer(), "fault: cutting message " + std::to_string(number));
     QueueBytes(c, frame.data(), frame.size() / 2);

@@ -71,6 +71,7 @@ class Server {
   Clock::time_point next_housekeeping_;
   std::vector<uint8_t> frame_scratch_;
   uint64_t junk_counter_ = 0;
+  bool cut_once_done_ = false;
 };
 
 }  // namespace yilan::station

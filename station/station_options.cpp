@@ -226,6 +226,7 @@ Login and station information
 
 Faults (for tests; may be repeated; messages count per connection from 1, the login reply first)
   --fault cut:N            send only the first half of the N-th message, then close
+  --fault cut-once:N       the same, but only on the first connection that gets that far
   --fault garble:N         replace the N-th message by a frame with a broken length field
   --fault junk:N           send a frame of random bytes before the N-th message
   --fault delay:MS         hold every reply MS milliseconds before sending it

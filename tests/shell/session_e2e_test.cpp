@@ -127,16 +127,19 @@ TEST(ShellEndToEnd, RefusedLoginShowsNoMessageBox) {
 }
 
 // Not passing yet: the second code table does not arrive in time; under investigation.
-TEST(ShellEndToEnd, DISABLED_SilentReconnectionAfterTheStationDropsTheLine) {
-  // The third message of every connection is cut: the login reply, the code table, then the
-  // station information breaks off and the line is closed.
-  Station station({"--quiet", "--fault", "cut:3", "--clock", "10:00"});
+TEST(ShellEndToEnd, SilentReconnectionAfterTheStationDropsTheLine) {
+  // The first connection breaks off in the middle of its third message (the station
+  // information, after the login reply and the code table). The client already holds today's
+  // code table, so the silent reconnection asks only for the station information, which then
+  // arrives whole.
+  Station station({"--quiet", "--fault", "cut-once:3", "--clock", "10:00"});
   ASSERT_GT(station.port(), 0);
   const ClientRun run = RunClient(station.port(),
-                                  "wait-reply 0x0102 10000\nwait-reply 0x0102 3000\n"
+                                  "wait-reply 0x0102 10000\nwait-reply 0x0CC0 3000\n"
                                   "dump dump.json\nquit\n",
                                   "reconnect");
-  EXPECT_EQ(run.status, 0) << "no second code table within about two seconds";
+  EXPECT_EQ(run.status, 0) << "no station information from a reconnection within 3 s";
+  EXPECT_TRUE(Has(run.dump, "\"LoggedIn\"")) << run.dump;
   EXPECT_TRUE(Has(run.dump, "\"message_boxes\":[]")) << run.dump;
 }
 

@@ -18,9 +18,10 @@ TEST(StationOptions, ValuesAndDefaults) {
   EXPECT_EQ(d.options.clock_seconds, 10 * 3600);
   EXPECT_EQ(d.options.speed, 1.0);
 
-  const auto p = ParseStationOptions({"--listen", "0.0.0.0:0", "--seed=42", "--clock", "13:05",
-                                      "--speed", "2.5", "--no-growth-board", "--fault", "cut:3",
-                                      "--fault", "delay:200", "--config", "/tmp/x"});
+  const auto p =
+      ParseStationOptions({"--listen", "0.0.0.0:0", "--seed=42", "--clock", "13:05", "--speed",
+                           "2.5", "--no-growth-board", "--fault", "cut:3", "--fault", "delay:200",
+                           "--fault", "cut-once:4", "--config", "/tmp/x"});
   ASSERT_TRUE(p.error.empty()) << p.error;
   EXPECT_EQ(p.options.listen_host, "0.0.0.0");
   EXPECT_EQ(p.options.listen_port, 0);
@@ -30,6 +31,7 @@ TEST(StationOptions, ValuesAndDefaults) {
   EXPECT_FALSE(p.options.growth_board);
   EXPECT_EQ(p.options.faults.cut_message, 3);
   EXPECT_EQ(p.options.faults.delay_ms, 200);
+  EXPECT_EQ(p.options.faults.cut_once_message, 4);
   EXPECT_TRUE(ParseStationOptions({"--help"}).help);
 }
 
@@ -45,11 +47,26 @@ TEST(StationOptions, BadValuesAreErrors) {
 
 TEST(StationOptions, HelpNamesEveryOption) {
   const std::string help = StationHelpText();
-  for (const char* name :
-       {"--listen", "--seed", "--clock", "--speed", "--accounts", "--config", "--no-growth-board",
-        "--fault cut:N", "--fault garble:N", "--fault junk:N", "--fault delay:MS", "--try-another",
-        "--dynamic-addresses", "--branches", "--message", "--status-text", "--update-interval",
-        "--max-queue", "--idle-timeout"})
+  for (const char* name : {"--listen",
+                           "--seed",
+                           "--clock",
+                           "--speed",
+                           "--accounts",
+                           "--config",
+                           "--no-growth-board",
+                           "--fault cut:N",
+                           "--fault cut-once:N",
+                           "--fault garble:N",
+                           "--fault junk:N",
+                           "--fault delay:MS",
+                           "--try-another",
+                           "--dynamic-addresses",
+                           "--branches",
+                           "--message",
+                           "--status-text",
+                           "--update-interval",
+                           "--max-queue",
+                           "--idle-timeout"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 
