@@ -28,41 +28,59 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
     u = static_cast<double>(std::max<int64_t>(0, r[k].high - mid));
     d = static_cast<double>(std::max<int64_t>(0, mid - r[k].low));
   };
+  // The window's rises and falls, oldest at `slot`, so that each bar's are worked out once.
+  ring_.resize(2 * static_cast<size_t>(n));
+  double* ring = ring_.data();
+  int slot = 0;
+  int32_t* cr_line = lines_[0].data();
+  int32_t* average_line[4];
+  int64_t period[4], seed_bar[4];
+  for (int j = 0; j < 4; ++j) {
+    average_line[j] = lines_[j + 1].data();
+    period[j] = params_[j + 1];
+    seed_bar[j] = period[j] + n - 1;
+  }
   for (int t = start; t < end; ++t) {
     if (t == end - 1) resume_.KeepBeforeLast(s);
     if (t < n) {
-      for (auto& line : lines_) line[t] = kUndefined;
+      cr_line[t] = kUndefined;
+      for (int j = 0; j < 4; ++j) average_line[j][t] = kUndefined;
       continue;
     }
     double u, d;
     if (!window_ready) {
       up = down = 0;
-      for (int k = t - n + 1; k <= t; ++k) {
+      for (int k = t - n + 1, i = 0; k <= t; ++k, i += 2) {
         up_down(k, u, d);
+        ring[i] = u;
+        ring[i + 1] = d;
         up += u;
         down += d;
       }
+      slot = 0;
       window_ready = true;
     } else {
       up_down(t, u, d);
       up += u;
       down += d;
-      up_down(t - n, u, d);
-      up -= u;
-      down -= d;
+      up -= ring[slot];
+      down -= ring[slot + 1];
+      ring[slot] = u;
+      ring[slot + 1] = d;
+      slot += 2;
+      if (slot == 2 * n) slot = 0;
     }
     const int64_t cr = down != 0 ? TruncateWide(up / down * 10000.0) : 0;
-    lines_[0][t] = Narrow(cr);
+    cr_line[t] = Narrow(cr);
     s.cr_sum += static_cast<double>(cr);
     for (int j = 0; j < 4; ++j) {
-      const int64_t m = params_[j + 1];
-      const int64_t seed_bar = m + n - 1;
-      int32_t& out = lines_[j + 1][t];
-      if (t < seed_bar) {
+      const int64_t m = period[j];
+      int32_t& out = average_line[j][t];
+      if (t < seed_bar[j]) {
         out = kUndefined;
         continue;
       }
-      if (t == seed_bar) {
+      if (t == seed_bar[j]) {
         s.average[j] = TruncateWide(s.cr_sum / static_cast<double>(m));
       } else {
         constexpr int64_t kSmall = int64_t{1} << 40;

@@ -1,6 +1,8 @@
 // CR: the energy ratio against the previous bar's middle price, and four averages of it.
 #pragma once
 
+#include <vector>
+
 #include "analysis/resume_point.h"
 #include "analysis/tech_analysis_obj.h"
 
@@ -17,6 +19,7 @@ class CTechAnalysisCR final : public CTechAnalysisObj {
     int64_t average[4] = {};  // the averages at the bar before
   };
   ResumePoint<State> resume_;
+  std::vector<double> ring_;  // rises and falls of the window's bars, reused between calls
 };
 
 }  // namespace yilan::analysis
