@@ -32,10 +32,15 @@ ControlTemplate Button(const char* text, int id, int x, int y, int cx, int cy) {
       0};
 }
 
+std::vector<DialogTemplate> WithShellDialogs(std::vector<DialogTemplate> dialogs) {
+  for (DialogTemplate& t : ShellDialogs()) dialogs.push_back(std::move(t));
+  return dialogs;
+}
+
 }  // namespace
 
 const std::vector<DialogTemplate>& Dialogs() {
-  static const std::vector<DialogTemplate> dialogs = {
+  static const std::vector<DialogTemplate> dialogs = WithShellDialogs({
       ParameterDialog(
           104, "MACD技术指标参数修改", 124, 82,
           {Edit(1002, 89, 12, 21, 13), Edit(1003, 89, 29, 21, 13), Edit(1004, 89, 46, 21, 13),
@@ -46,7 +51,7 @@ const std::vector<DialogTemplate>& Dialogs() {
                       {Edit(1002, 78, 13, 24, 13), Label("DMI天数参数", 25, 14, 49, 8),
                        Button("确 认", 1, 1, 31, 33, 14), Button("理论说明", 1007, 37, 31, 50, 14),
                        Button("取 消", 2, 92, 31, 33, 14)}),
-  };
+  });
   return dialogs;
 }
 

@@ -1,4 +1,5 @@
 #include "resources/resource_data.h"
+#include "resources/splash_xpm.h"
 
 namespace yilan::resources {
 namespace {
@@ -114,6 +115,7 @@ constexpr const char* kHomeDown[] = {
 };
 
 constexpr ImageEntry kBitmaps[] = {
+    {220, "", kSplashXpm},
     {215, "", kHomeUp},
     {216, "", kHomeDown},
 };

@@ -28,6 +28,8 @@ struct ImageEntry {
 std::span<const StringEntry> Strings();
 const std::vector<host::MenuTemplate>& Menus();
 const std::vector<host::DialogTemplate>& Dialogs();
+// The shell's own templates (shell_dialogs.cpp); Dialogs() includes them.
+std::vector<host::DialogTemplate> ShellDialogs();
 std::span<const ImageEntry> Bitmaps();
 std::span<const ImageEntry> Icons();
 std::span<const ImageEntry> Cursors();

@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "host/application.h"
+#include "host/color.h"
+#include "host/dialog.h"
 #include "host/font_table.h"
+#include "host/message_box.h"
 #include "host/settings_store.h"
 #include "shell/main_frame.h"
+#include "shell/process_memory.h"
 #include "shell/script_runner.h"
 #include "shell/shell_strings.h"
+#include "shell/splash_window.h"
 #include "shell/startup_settings.h"
 
 namespace {
@@ -102,8 +107,18 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // The scripted run records message boxes from the start, the font check's included.
+  std::unique_ptr<host::ScriptedMessageBoxes> boxes;
+  if (!o.script.empty()) boxes = std::make_unique<host::ScriptedMessageBoxes>();
+
+  auto splash = std::make_unique<shell::CSplashWindow>();
+  if (!splash->CreateSplash()) splash.reset();
+  host::Dialog::SetDialogColors(host::RGB(192, 192, 192), host::RGB(0, 0, 0));
+
   if (const std::string missing = host::CheckFonts(); !missing.empty()) {
-    std::fprintf(stderr, "yilan: %s\n", missing.c_str());
+    std::fprintf(stderr, "yilan: %s", missing.c_str());
+    host::MessageBox(shell::FontCheckMessage(missing), shell::strings::kAppTitle,
+                     host::MB_OK | host::MB_ICONWARNING);
   }
   shell::WriteFixedSections(store);
 
@@ -116,10 +131,12 @@ int main(int argc, char** argv) {
   }
   frame->SetText(std::string(shell::strings::kAppTitle));
   frame->Show(true);
+  frame->UpdateWindow();
+  splash.reset();
 
   std::unique_ptr<shell::ScriptRunner> runner;
   if (!o.script.empty()) {
-    runner = std::make_unique<shell::ScriptRunner>(*frame);
+    runner = std::make_unique<shell::ScriptRunner>(*frame, std::move(boxes));
     std::string error;
     if (!runner->Load(o.script, error)) {
       std::fprintf(stderr, "yilan: %s\n", error.c_str());
@@ -127,7 +144,16 @@ int main(int argc, char** argv) {
     }
     runner->Start();
   }
+  // Benchmarks: YILAN_EXIT_AFTER_FIRST_PAINT leaves once the frame has painted;
+  // YILAN_REPORT_MEMORY prints the resident memory figures when the program ends.
+  const bool report_memory = std::getenv("YILAN_REPORT_MEMORY") != nullptr;
+  if (std::getenv("YILAN_EXIT_AFTER_FIRST_PAINT") != nullptr) {
+    host::Application::ProcessEvents();
+    if (report_memory) std::printf("%s\n", shell::ResidentMemoryReport().c_str());
+    return 0;
+  }
   const int code = app.Run();
+  if (report_memory) std::printf("%s\n", shell::ResidentMemoryReport().c_str());
   runner.reset();
   frame.reset();
   return code;

@@ -14,16 +14,38 @@
 #include "shell/index_status_bar.h"
 #include "shell/info_status_bar.h"
 #include "shell/kernel_adapter.h"
+#include "shell/menu_status_bar.h"
 #include "shell/session.h"
 #include "shell/shell_dialogs.h"
 #include "shell/title_status_bar.h"
+#include "shell/trading_link.h"
 
 namespace yilan::shell {
 
-// The black area where pages go until the page framework provides them.
+// The black area shown while no page is active.
 class CPageArea : public host::Window {
  protected:
   void OnPaint(host::Surface& surface, const host::Rect& clip) override;
+  void OnMouseMove(unsigned flags, host::Point p) override;
+};
+
+// Commands the frame itself handles, beside the session's.
+inline constexpr unsigned kCmdCommSettings = 32799;  // 通讯设置
+inline constexpr unsigned kCmdTrade = 32860;         // 下单
+inline constexpr unsigned kCmdCodeList = 32909;      // 代码框
+inline constexpr unsigned kCmdWindowStyle = 32778;   // 视窗风格
+inline constexpr unsigned kCmdRiskDisclosure = 33106;
+inline constexpr unsigned kCmdAbout = 57664;
+inline constexpr unsigned kCmdExit = 57665;
+
+// From the trading program.
+inline constexpr unsigned kTradeMessage = 0x4DD;
+
+// A menu command's state as the frame's update handlers give it.
+struct CommandState {
+  unsigned id;
+  bool enabled;
+  bool checked;
 };
 
 enum class StartMode { kWithLoginDialog, kStartInfo };
@@ -44,6 +66,9 @@ class CMainFrame : public host::Window, public SessionView {
   CInfoStatusBar& info_bar() { return info_bar_; }
   CIndexStatusBar& index_bar() { return index_bar_; }
   CTitleStatusBar& title_bar() { return title_bar_; }
+  CMenuStatusBar& menu_bar() { return menu_bar_; }
+  CTradingLink& trading() { return trading_; }
+  bool hot_key_registered() const { return hot_key_registered_; }
   const std::string& document_title() const { return document_title_; }
   // Complete replies seen, by type.
   int RepliesSeen(uint16_t type) const;
@@ -53,7 +78,35 @@ class CMainFrame : public host::Window, public SessionView {
   CProgressWindow* progress_window() { return progress_.get(); }
   CMessageWindow* message_window() { return message_.get(); }
   void RecalcLayout();
-  void ShowTitleBar(bool show);
+
+  // Title bar operations for the pages: show (5) or hide (0), the title colour, font and text.
+  void ShowTitleBar(int mode);
+  void SetTitleColor(host::ColorRef color);
+  void SetTitleFont(const host::Font& font);
+  void SetTitleText(std::string_view gbk);
+  bool title_visible() const { return title_visible_; }
+
+  // The page area: `page` (a child of the frame) becomes the frame's main pane and receives
+  // the complete and partial replies as "Clx Notify" messages (wParam 0); null shows the empty
+  // area again. The frame does not own the page.
+  void SetActivePage(host::Window* page);
+  host::Window* active_page() const { return active_page_; }
+  // The rectangle a page occupies (client coordinates).
+  host::Rect PageRect() const { return page_rect_; }
+  unsigned notify_message() const { return notify_message_; }
+
+  // Enabled and checked states of the frame's menu commands.
+  std::vector<CommandState> CommandStates() const;
+  bool IsCommandEnabled(unsigned id) const;
+  // The panes' update handlers: 32909 is raised while the code list is switched on.
+  void UpdatePanes();
+
+  // Requests for the page routing (showing a page, entering a code) that arrived before the
+  // routing exists, in order; taken by dumps.
+  const std::vector<std::string>& routing_requests() const { return routing_requests_; }
+
+  // The communication settings dialog for HQ_Server (command 32799).
+  bool RunCommSettings();
 
   // SessionView
   bool RunLoginDialog(LoginFields& fields) override;
@@ -78,6 +131,9 @@ class CMainFrame : public host::Window, public SessionView {
   void PumpMessages() override;
   void DestroyMainWindow() override;
   void StopTimer() override;
+  void EndTradingProgram() override;
+  void ShowTradingPage() override;
+  void EnterCodeText(std::string_view gbk) override;
 
  protected:
   host::LResult OnMessage(unsigned message, host::WParam wparam, host::LParam lparam) override;
@@ -94,7 +150,15 @@ class CMainFrame : public host::Window, public SessionView {
   CInfoStatusBar info_bar_;
   CIndexStatusBar index_bar_;
   CTitleStatusBar title_bar_;
+  CMenuStatusBar menu_bar_;
   CPageArea page_area_;
+  host::Window* active_page_ = nullptr;
+  host::Rect page_rect_;
+  CTradingLink trading_;
+  host::LParam current_notification_ = 0;
+  unsigned hot_key_code_ = 0;
+  bool hot_key_registered_ = false;
+  std::vector<std::string> routing_requests_;
   std::unique_ptr<CProgressWindow> progress_;
   std::unique_ptr<CMessageWindow> message_;
   std::vector<std::pair<std::string, std::string>> message_windows_shown_;

@@ -114,8 +114,9 @@ std::string DialogJson(const host::Dialog& d) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(CMainFrame& frame)
-    : frame_(frame), boxes_(std::make_unique<host::ScriptedMessageBoxes>()) {}
+ScriptRunner::ScriptRunner(CMainFrame& frame, std::unique_ptr<host::ScriptedMessageBoxes> boxes)
+    : frame_(frame),
+      boxes_(boxes ? std::move(boxes) : std::make_unique<host::ScriptedMessageBoxes>()) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -129,7 +130,8 @@ bool ScriptRunner::Load(const std::string& path, std::string& error) {
       {"key", {1, 5}},          {"type", {1, 1000}},    {"command", {1, 1}},
       {"wait", {1, 1}},         {"wait-reply", {1, 2}}, {"dialog-set", {2, 1000}},
       {"dialog-press", {1, 1}}, {"answer", {1, 1}},     {"shot", {1, 1}},
-      {"dump", {1, 1}},         {"quit", {0, 0}},
+      {"dump", {1, 1}},         {"quit", {0, 0}},       {"message", {2, 1000}},
+      {"move", {3, 3}},
   };
   std::string text;
   int number = 0;
@@ -284,6 +286,43 @@ bool ScriptRunner::RunLine(const Line& line) {
       return false;
     }
     boxes_->QueueAnswer(it->second);
+  } else if (cmd == "message") {
+    // message <number> <wparam> [text]: a message from another program, the text as lParam.
+    long long number = 0;
+    long long wparam = 0;
+    if (!ParseNumber(line.words[1], number) || number <= 0 || number > 0xFFFF ||
+        !ParseNumber(line.words[2], wparam)) {
+      Fail(line, "bad message");
+      return false;
+    }
+    host::LParam lparam = 0;
+    if (line.words.size() > 3) {
+      const size_t at =
+          line.rest.find(line.words[3], line.rest.find(line.words[2]) + line.words[2].size());
+      message_texts_.push_back(
+          std::make_unique<std::string>(host::Utf8ToGbk(line.rest.substr(at))));
+      lparam = reinterpret_cast<host::LParam>(message_texts_.back()->c_str());
+    }
+    frame_.PostMessage(static_cast<unsigned>(number), static_cast<host::WParam>(wparam), lparam);
+  } else if (cmd == "move") {
+    // move <bar> <x> <y>: the pointer moves over a bar (menu, info, index, title) or the page.
+    long long x = 0;
+    long long y = 0;
+    if (!ParseNumber(line.words[2], x) || !ParseNumber(line.words[3], y)) {
+      Fail(line, "bad move");
+      return false;
+    }
+    host::Window* target = nullptr;
+    if (line.words[1] == "menu") target = &frame_.menu_bar();
+    if (line.words[1] == "info") target = &frame_.info_bar();
+    if (line.words[1] == "index") target = &frame_.index_bar();
+    if (line.words[1] == "title") target = &frame_.title_bar();
+    if (target == nullptr) {
+      Fail(line, "move wants menu, info, index or title");
+      return false;
+    }
+    target->PostMessage(host::WM_MOUSEMOVE, 0,
+                        host::MAKELPARAM(static_cast<int>(x), static_cast<int>(y)));
   } else if (cmd == "shot") {
     if (!frame_.Grab(line.words[1])) {
       Fail(line, "cannot write " + line.words[1]);
@@ -322,6 +361,33 @@ bool ScriptRunner::Dump(const std::string& path) {
   out += "\"info_bar\":" + PanesJson(frame_.info_bar()) + ",\n";
   out += "\"index_bar\":" + PanesJson(frame_.index_bar()) + ",\n";
   out += "\"title_bar\":" + PanesJson(frame_.title_bar()) + ",\n";
+  out += "\"title_bar_visible\":" + std::string(frame_.title_visible() ? "true" : "false") + ",\n";
+  out += "\"menu_bar\":" + PanesJson(frame_.menu_bar()) + ",\n";
+  out += "\"menu_bar_visible\":" + std::string(frame_.menu_bar().IsVisible() ? "true" : "false") +
+         ",\n";
+  out += "\"menu\":[";
+  first = true;
+  for (const CommandState& c : frame_.CommandStates()) {
+    out += std::string(first ? "" : ",") + "{\"id\":" + std::to_string(c.id) +
+           ",\"enabled\":" + (c.enabled ? "true" : "false") +
+           ",\"checked\":" + (c.checked ? "true" : "false") + "}";
+    first = false;
+  }
+  out += "],\n";
+  out += "\"hot_key_registered\":" + std::string(frame_.hot_key_registered() ? "true" : "false") +
+         ",\n";
+  out += "\"trading_program_running\":" +
+         std::string(frame_.trading().ProgramRunning() ? "true" : "false") + ",\n";
+  out +=
+      "\"third_login_text\":" + Json(host::GbkToUtf8(frame_.session().third_login_text())) + ",\n";
+  out += "\"extra_address\":" + Json(frame_.session().extra_address()) + ",\n";
+  out += "\"routing_requests\":[";
+  first = true;
+  for (const std::string& r : frame_.routing_requests()) {
+    out += std::string(first ? "" : ",") + Json(r);
+    first = false;
+  }
+  out += "],\n";
   out += "\"pages\":[],\n";
   out += "\"dialogs\":[";
   first = true;

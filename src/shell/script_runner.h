@@ -2,6 +2,7 @@
 // timer, so that waits, modal dialogs and replies all run through the ordinary event loop.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +17,9 @@ class CMainFrame;
 
 class ScriptRunner : public host::Window {
  public:
-  explicit ScriptRunner(CMainFrame& frame);
+  // `boxes` records and answers the message boxes (one is made when null).
+  explicit ScriptRunner(CMainFrame& frame,
+                        std::unique_ptr<host::ScriptedMessageBoxes> boxes = nullptr);
   ~ScriptRunner() override;
 
   // Parses the script; false with `error` naming the line when a line is not understood.
@@ -52,6 +55,7 @@ class ScriptRunner : public host::Window {
   std::map<int, int> consumed_replies_;
   size_t boxes_dumped_ = 0;
   std::unique_ptr<host::ScriptedMessageBoxes> boxes_;
+  std::vector<std::unique_ptr<std::string>> message_texts_;  // lParam texts of `message` lines
 };
 
 }  // namespace yilan::shell

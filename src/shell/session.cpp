@@ -122,11 +122,43 @@ bool Session::RequestClose() {
       !view_.AskYesNo(strings::kQuitQuestion, strings::kQuitCaption)) {
     return false;
   }
+  view_.EndTradingProgram();
   SetFlag(LoggedIn, false);
   SetFlag(Silent, false);
   view_.StopTimer();
   kernel_.ShutdownAll();
   return true;
+}
+
+void Session::OnTradeMessage(uintptr_t wparam, std::optional<std::string_view> gbk) {
+  switch (wparam) {
+    case 0:
+      SetFlag(TradeDllDeclined, true);
+      break;
+    case 1:
+      SetFlag(TradeDllDeclined, true);
+      if (channel_ != 0) {
+        view_.ShowTradingPage();
+        break;
+      }
+      {
+        constexpr std::string_view kTrade = "Wt_Server";
+        const int current = kernel::CurrentServer(store_, kTrade);
+        extra_address_ =
+            "\r\n@@@@" + store_.ReadText(kTrade, kernel::ValueName("%s_Address%d", current));
+      }
+      if (gbk) SetThirdLoginText(*gbk);
+      Connect(LoginDialog::kSkipWhenPasswordKnown);
+      break;
+    case 2:
+      if (gbk && !gbk->empty()) view_.EnterCodeText(*gbk);
+      break;
+    case 3:
+      view_.PostCommand(kCmdConnect);
+      break;
+    default:
+      break;
+  }
 }
 
 void Session::OnTimer() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ class Session {
   void Reinitialize();
   // The close request: asks unless System\QuickQuit is 1; false when the user said no.
   bool RequestClose();
+
+  // User message 0x4DD from the trading program: wparam 0..3, `gbk` the optional text of
+  // lparam. Other values are ignored.
+  void OnTradeMessage(uintptr_t wparam, std::optional<std::string_view> gbk);
 
   // The one-second timer.
   void OnTimer();

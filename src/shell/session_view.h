@@ -67,6 +67,13 @@ class SessionView {
   // The kernel finished shutting down: the main window goes.
   virtual void DestroyMainWindow() = 0;
   virtual void StopTimer() = 0;
+
+  // Ends the trading program when it is still running (shutdown).
+  virtual void EndTradingProgram() = 0;
+  // Shows the trading page (kind 80, parameter 101).
+  virtual void ShowTradingPage() = 0;
+  // Enters a security code text (GBK) into the code box and shows the page it names.
+  virtual void EnterCodeText(std::string_view gbk) = 0;
 };
 
 }  // namespace yilan::shell

@@ -12,23 +12,6 @@
 
 namespace yilan::shell {
 
-// Control ids.
-inline constexpr int IDC_LOGIN_SERVER = 1001;
-inline constexpr int IDC_LOGIN_USER = 1002;
-inline constexpr int IDC_LOGIN_PASSWORD = 1003;
-inline constexpr int IDC_LOGIN_PROTOCOL = 1004;
-inline constexpr int IDC_LOGIN_SAVE = 1005;
-inline constexpr int IDC_LOGIN_SETTINGS = 1006;
-inline constexpr int IDC_LOGIN_GUEST = 1007;
-inline constexpr int IDC_PROGRESS_TEXT = 1010;
-inline constexpr int IDC_PROGRESS_BAR = 1011;
-inline constexpr int IDC_PROGRESS_ABORT = 1012;
-inline constexpr int IDC_MESSAGE_TEXT = 1020;
-
-host::DialogTemplate LoginDialogTemplate();
-host::DialogTemplate ProgressWindowTemplate();
-host::DialogTemplate MessageWindowTemplate();
-
 class CLoginDialog : public host::Dialog {
  public:
   CLoginDialog(host::SettingsStore& store, LoginFields& fields, host::Window* parent);
@@ -40,6 +23,7 @@ class CLoginDialog : public host::Dialog {
 
  private:
   void FillServers();
+  void OpenCommSettings();
   host::SettingsStore& store_;
   LoginFields& fields_;
 };

@@ -140,6 +140,11 @@ void ApplyStartInfo(host::SettingsStore& store) {
   store.WriteInt(kQuote, kernel::ValueName("%s_Port%d", 10000), port);
 }
 
+std::string FontCheckMessage(std::string_view missing) {
+  return "缺少显示所需的中文字体，部分文字将无法正确显示。\n请安装下列软件包后重新启动：\n" +
+         std::string(missing);
+}
+
 uint32_t FlagsFromSettings(const host::SettingsStore& store, std::string_view edition) {
   uint32_t flags = 0;
   if (edition == "MORVEN") flags |= ShowVisitors;

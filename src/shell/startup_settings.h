@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "host/settings_store.h"
@@ -39,6 +40,10 @@ bool WriteDefaultServerList(host::SettingsStore& store);
 // The StartInfo rule for a program started with a command line: the one-shot account and
 // server become HQ_Server's current ones (server number 10000).
 void ApplyStartInfo(host::SettingsStore& store);
+
+// The start-up message for missing display fonts: what it means for the user, then the host's
+// lines naming each missing family and the package that installs it.
+std::string FontCheckMessage(std::string_view missing);
 
 // The frame flags read from the System section (ShowCodeList, AutoScrollUp, LocalUser,
 // NO_WT_PROMPT) and the edition switch.

@@ -119,6 +119,11 @@ class RecordingView : public SessionView {
   void PumpMessages() override { log.push_back("pump"); }
   void DestroyMainWindow() override { log.push_back("destroy"); }
   void StopTimer() override { log.push_back("stop timer"); }
+  void EndTradingProgram() override { log.push_back("end trading"); }
+  void ShowTradingPage() override { log.push_back("trading page"); }
+  void EnterCodeText(std::string_view gbk) override {
+    log.push_back("code " + host::GbkToUtf8(gbk));
+  }
 
   bool Logged(std::string_view line) const {
     for (const std::string& l : log) {
@@ -553,6 +558,62 @@ TEST_F(SessionTest, CloseAsksUnlessQuickQuit) {
   EXPECT_FALSE(view_.Logged("ask 警告| 您 确 实 想 退 出 系 统 吗  ？"));
   EXPECT_TRUE(view_.Logged("stop timer"));
   EXPECT_EQ(kernel_.shutdowns, 1);
+  // The trading program ends before the timer stops and the kernel shuts down.
+  ASSERT_GE(view_.log.size(), 2u);
+  EXPECT_EQ(view_.log[0], "end trading");
+  EXPECT_EQ(view_.log[1], "stop timer");
+}
+
+TEST_F(SessionTest, CloseWhileConnectedClearsLoginFlags) {
+  LogIn();
+  store_->WriteInt("System", "QuickQuit", 1);
+  session_->SetFlag(Silent, true);
+  EXPECT_TRUE(session_->RequestClose());
+  EXPECT_FALSE(session_->Has(LoggedIn));
+  EXPECT_FALSE(session_->Has(Silent));
+  EXPECT_EQ(kernel_.shutdowns, 1);
+}
+
+TEST_F(SessionTest, TradeMessageValues) {
+  // 0: declined, nothing else.
+  session_->OnTradeMessage(0, std::nullopt);
+  EXPECT_TRUE(session_->Has(TradeDllDeclined));
+  EXPECT_TRUE(kernel_.opened.empty());
+
+  // 3: the connect command with the dialog is posted.
+  session_->OnTradeMessage(3, std::nullopt);
+  EXPECT_EQ(view_.posted, std::vector<unsigned>{kCmdConnect});
+
+  // 2: a code text goes to the code box; without a text nothing happens.
+  session_->OnTradeMessage(2, std::string_view("600000"));
+  session_->OnTradeMessage(2, std::nullopt);
+  EXPECT_TRUE(view_.Logged("code 600000"));
+
+  // Other values are ignored.
+  view_.log.clear();
+  session_->OnTradeMessage(4, std::string_view("x"));
+  session_->OnTradeMessage(~uintptr_t{0}, std::nullopt);
+  EXPECT_TRUE(view_.log.empty());
+  EXPECT_EQ(view_.posted.size(), 1u);
+
+  // 1 without a quote channel: the trading server's address becomes the extra address, the
+  // text the third login text, and the session connects without the dialog.
+  session_->SetFlag(TradeDllDeclined, false);
+  StorePassword("alice", "secret");
+  store_->WriteInt("Wt_Server", "TCP/IP_Cur_Server", 1);
+  store_->WriteText("Wt_Server", "TCP/IP_Address1", "wt.example.com");
+  session_->OnTradeMessage(1, std::string_view("0123|branch"));
+  EXPECT_TRUE(session_->Has(TradeDllDeclined));
+  EXPECT_EQ(session_->third_login_text(), "0123|branch");
+  EXPECT_EQ(view_.logins, 0);
+  ASSERT_EQ(kernel_.opened.size(), 1u);
+  EXPECT_EQ(kernel_.opened[0].address_override, "\r\n@@@@wt.example.com");
+  EXPECT_FALSE(view_.Logged("trading page"));
+
+  // 1 with the channel open: the trading page, no new connection.
+  session_->OnTradeMessage(1, std::nullopt);
+  EXPECT_TRUE(view_.Logged("trading page"));
+  EXPECT_EQ(kernel_.opened.size(), 1u);
 }
 
 TEST_F(SessionTest, KernelQuestionsAndPump) {

@@ -1,0 +1,38 @@
+// CCommSettingsDialog: the communication settings dialog "通讯设置" of one server group: the
+// server list with 增加/设置/删除, the account of the selected server, the dial-up choice and
+// the proxy.
+#pragma once
+
+#include <string>
+
+#include "host/dialog.h"
+#include "host/settings_store.h"
+
+namespace yilan::shell {
+
+class CCommSettingsDialog : public host::Dialog {
+ public:
+  CCommSettingsDialog(host::SettingsStore& store, std::string section,
+                      host::Window* parent = nullptr);
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnCommand(int id, int code) override;
+  void OnOK() override;
+
+ private:
+  // The server number behind a combo entry.
+  int ServerAt(int index) const;
+  void LoadAccount(int index);
+  void StoreAccount(int index);
+  void AddServer();
+  void EditServer();
+  void DeleteSelectedServer();
+  void UpdateProxyButton();
+
+  host::SettingsStore& store_;
+  std::string section_;
+  int shown_ = -1;  // the entry whose account the fields show
+};
+
+}  // namespace yilan::shell

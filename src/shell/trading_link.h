@@ -1,0 +1,67 @@
+// The external trading parts: the trading module (a shared library with five optional entry
+// points, loaded on first use) and the trading program started by the 下单 command.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/module.h"
+#include "host/process.h"
+#include "host/settings_store.h"
+
+namespace yilan::shell {
+
+// Entry points of the trading module (C linkage, as the module exports them).
+extern "C" {
+using CreateZuvUvuWndFn = int (*)(void* main_window, const char* text_gbk);
+using GetZuvUvuWndNumberFn = int (*)();
+using FilterZuvUvuDllMsgFn = int (*)(void* message);
+using ProcessZuvUvuDllIdleFn = int (*)();
+using GetZuvUvuDllVersionFn = int (*)(const void* code_table, int record_count);
+}
+
+// The folder of the running program.
+std::string ProgramFolder();
+// Settings System\TradeModule and System\TradeProgram, defaulting to the program's folder plus
+// "ZUVUVU.DLL" and "ZuvUvu.exe".
+std::string TradeModulePath(const host::SettingsStore& store);
+std::string TradeProgramPath(const host::SettingsStore& store);
+
+class CTradingLink {
+ public:
+  explicit CTradingLink(const host::SettingsStore& store) : store_(store) {}
+  ~CTradingLink();
+
+  // Loads the module on first use; later calls answer from the first attempt. A missing module
+  // leaves every entry point null and is not reported.
+  bool EnsureModule();
+  bool module_loaded() const { return module_.IsLoaded(); }
+  bool module_tried() const { return tried_; }
+
+  // Asks the module to show its own trading window: the version call with the code table
+  // first, then CreateZuvUvuWnd with "@" + the application name in GBK. True when the module
+  // shows the window itself; false when it declines or is missing.
+  bool CreateTradingWindow(void* main_window, std::string_view app_name_utf8,
+                           const void* code_table, int record_count);
+
+  CreateZuvUvuWndFn create_wnd = nullptr;
+  GetZuvUvuWndNumberFn wnd_number = nullptr;
+  FilterZuvUvuDllMsgFn filter_msg = nullptr;
+  ProcessZuvUvuDllIdleFn process_idle = nullptr;
+  GetZuvUvuDllVersionFn dll_version = nullptr;
+
+  // The trading program: started by 下单 (a failed start is silent), ended at shutdown.
+  bool StartProgram();
+  bool ProgramRunning() const { return program_ && program_->IsRunning(); }
+  void EndProgram();
+
+ private:
+  const host::SettingsStore& store_;
+  host::Module module_;
+  bool tried_ = false;
+  std::unique_ptr<host::Process> program_;
+};
+
+}  // namespace yilan::shell

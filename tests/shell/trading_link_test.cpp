@@ -1,0 +1,114 @@
+// The trading module and program: paths from the settings, loading on first use with the
+// entry points, the window request, and the program started and ended.
+#include "shell/trading_link.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/application.h"
+#include "host/gbk_codec.h"
+
+namespace yilan::shell {
+namespace {
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "shell_trading_test";
+  static char* argv[] = {name, nullptr};
+  static host::Application* const app = new host::Application(argc, argv, /*headless=*/true);
+  (void)app;
+}
+
+class TradingLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("yilan-trade-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    store_ = std::make_unique<host::SettingsStore>((dir_ / "settings.ini").string());
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+  std::unique_ptr<host::SettingsStore> store_;
+};
+
+TEST_F(TradingLinkTest, PathsDefaultToTheProgramFolder) {
+  const std::string folder = ProgramFolder();
+  EXPECT_TRUE(std::filesystem::exists(folder + "/shell_window_test")) << folder;
+  EXPECT_EQ(TradeModulePath(*store_), folder + "/ZUVUVU.DLL");
+  EXPECT_EQ(TradeProgramPath(*store_), folder + "/ZuvUvu.exe");
+  store_->WriteText("System", "TradeModule", "/opt/t/libzuvuvu.so");
+  store_->WriteText("System", "TradeProgram", "/opt/t/zuvuvu");
+  EXPECT_EQ(TradeModulePath(*store_), "/opt/t/libzuvuvu.so");
+  EXPECT_EQ(TradeProgramPath(*store_), "/opt/t/zuvuvu");
+}
+
+TEST_F(TradingLinkTest, MissingModuleLeavesNoEntryPointsAndIsTriedOnce) {
+  store_->WriteText("System", "TradeModule", (dir_ / "none.so").string());
+  CTradingLink link(*store_);
+  EXPECT_FALSE(link.EnsureModule());
+  EXPECT_TRUE(link.module_tried());
+  EXPECT_EQ(link.create_wnd, nullptr);
+  EXPECT_EQ(link.dll_version, nullptr);
+  EXPECT_FALSE(link.CreateTradingWindow(nullptr, "弈澜", nullptr, 0));
+  // Installing the module later changes nothing for this run.
+  store_->WriteText("System", "TradeModule", FAKE_TRADING_MODULE);
+  EXPECT_FALSE(link.EnsureModule());
+}
+
+TEST_F(TradingLinkTest, ModuleIsAskedWithVersionCallThenWindowText) {
+  store_->WriteText("System", "TradeModule", FAKE_TRADING_MODULE);
+  CTradingLink link(*store_);
+  ASSERT_TRUE(link.EnsureModule());
+  EXPECT_NE(link.create_wnd, nullptr);
+  EXPECT_NE(link.wnd_number, nullptr);
+  EXPECT_NE(link.filter_msg, nullptr);
+  EXPECT_NE(link.process_idle, nullptr);
+  EXPECT_NE(link.dll_version, nullptr);
+  host::Module probe;
+  ASSERT_TRUE(probe.Load(FAKE_TRADING_MODULE));
+  auto set_answer = probe.ResolveAs<void (*)(int)>("FakeSetCreateAnswer");
+  auto version_calls = probe.ResolveAs<int (*)()>("FakeVersionCalls");
+  auto version_count = probe.ResolveAs<int (*)()>("FakeVersionCount");
+  auto create_text = probe.ResolveAs<const char* (*)()>("FakeCreateText");
+  ASSERT_TRUE(set_answer && version_calls && version_count && create_text);
+
+  set_answer(0);
+  EXPECT_FALSE(link.CreateTradingWindow(nullptr, "弈澜系统", nullptr, 42));
+  EXPECT_EQ(version_calls(), 1);
+  EXPECT_EQ(version_count(), 42);
+  EXPECT_EQ(std::string(create_text()), "@" + host::Utf8ToGbk("弈澜系统"));
+  set_answer(1);
+  EXPECT_TRUE(link.CreateTradingWindow(nullptr, "弈澜系统", nullptr, 7));
+  EXPECT_EQ(version_calls(), 2);
+}
+
+TEST_F(TradingLinkTest, ProgramStartsOnceAndEnds) {
+  const std::filesystem::path program = dir_ / "trade.sh";
+  {
+    std::ofstream s(program);
+    s << "#!/bin/sh\nexec sleep 30\n";
+  }
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  store_->WriteText("System", "TradeProgram", program.string());
+  CTradingLink link(*store_);
+  EXPECT_FALSE(link.ProgramRunning());
+  ASSERT_TRUE(link.StartProgram());
+  EXPECT_TRUE(link.ProgramRunning());
+  EXPECT_TRUE(link.StartProgram()) << "a running program is not started twice";
+  link.EndProgram();
+  EXPECT_FALSE(link.ProgramRunning());
+
+  // A program that cannot start: false, nothing running, no message.
+  store_->WriteText("System", "TradeProgram", (dir_ / "missing").string());
+  EXPECT_FALSE(link.StartProgram());
+  EXPECT_FALSE(link.ProgramRunning());
+}
+
+}  // namespace
+}  // namespace yilan::shell
