@@ -64,10 +64,32 @@ class Station {
 
 struct ClientRun {
   int status = -1;
-  std::string dump;
+  std::string dump;   // dump.json
+  std::string dump2;  // dump2.json
+  bool dump2_written = false;
+  std::string err;
 };
 
-ClientRun RunClient(int port, const std::string& script, const std::string& name) {
+struct ClientOptions {
+  std::string env;   // "NAME=value ..." before the program
+  std::string args;  // extra arguments
+  bool start_info = true;
+};
+
+ClientOptions WithArgs(std::string args) {
+  ClientOptions o;
+  o.args = std::move(args);
+  return o;
+}
+
+ClientOptions WithEnv(std::string env) {
+  ClientOptions o;
+  o.env = std::move(env);
+  return o;
+}
+
+ClientRun RunClient(int port, const std::string& script, const std::string& name,
+                    const ClientOptions& options = {}) {
   const fs::path dir =
       fs::temp_directory_path() / ("yilan-e2e-" + name + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -77,17 +99,23 @@ ClientRun RunClient(int port, const std::string& script, const std::string& name
     s << script;
   }
   const std::string cmd =
-      "cd " + dir.string() + " && QT_QPA_PLATFORM=offscreen " + std::string(YILAN_BIN_DIR) +
-      "/yilan --headless --config cfg" +
-      " --set StartInfo/IP=127.0.0.1 --set StartInfo/PORT=" + std::to_string(port) +
-      " --script script.txt start 2>/dev/null";
+      "cd " + dir.string() + " && QT_QPA_PLATFORM=offscreen " + options.env + " " +
+      std::string(YILAN_BIN_DIR) + "/yilan --headless --config cfg" +
+      " --set StartInfo/IP=127.0.0.1 --set StartInfo/PORT=" + std::to_string(port) + " " +
+      options.args + " --script script.txt" + (options.start_info ? " start" : "") + " 2>err.txt";
   ClientRun run;
   const int raw = std::system(cmd.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream in(dir / "dump.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  run.dump = text.str();
+  const auto read = [&dir](const char* file) {
+    std::ifstream in(dir / file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  run.dump = read("dump.json");
+  run.dump2_written = fs::exists(dir / "dump2.json");
+  run.dump2 = read("dump2.json");
+  run.err = read("err.txt");
   fs::remove_all(dir);
   return run;
 }
@@ -141,6 +169,91 @@ TEST(ShellEndToEnd, SilentReconnectionAfterTheStationDropsTheLine) {
   EXPECT_EQ(run.status, 0) << "no station information from a reconnection within 3 s";
   EXPECT_TRUE(Has(run.dump, "\"LoggedIn\"")) << run.dump;
   EXPECT_TRUE(Has(run.dump, "\"message_boxes\":[]")) << run.dump;
+}
+
+// The close request: without QuickQuit the question " 您 确 实 想 退 出 系 统 吗  ？" decides;
+// with QuickQuit the program ends at once. A program that ended writes no second dump.
+TEST(ShellEndToEnd, ShutdownAsksUnlessQuickQuit) {
+  Station station({"--quiet"});
+  ASSERT_GT(station.port(), 0);
+  const std::string script =
+      "wait-reply 0x0CC0 10000\nanswer no\ncommand 57665\nwait 300\ndump dump.json\n"
+      "answer yes\ncommand 57665\nwait 4000\ndump dump2.json\nquit\n";
+  const ClientRun asked = RunClient(station.port(), script, "quit-ask");
+  EXPECT_EQ(asked.status, 0);
+  EXPECT_TRUE(
+      Has(asked.dump, "{\"caption\":\"警告\",\"text\":\" 您 确 实 想 退 出 系 统 吗  ？\"}"))
+      << asked.dump;
+  EXPECT_TRUE(Has(asked.dump, "\"connected\":true")) << "'no' keeps it running";
+  EXPECT_FALSE(asked.dump2_written) << "'yes' ended the program before the second dump";
+
+  const ClientRun quick = RunClient(station.port(),
+                                    "wait-reply 0x0CC0 10000\ncommand 57665\nwait 4000\n"
+                                    "dump dump2.json\nquit\n",
+                                    "quit-quick", WithArgs("--set System/QuickQuit=1"));
+  EXPECT_EQ(quick.status, 0);
+  EXPECT_FALSE(quick.dump2_written) << "QuickQuit ends without asking";
+}
+
+// Menu state, the frame's commands and the trading program's messages, seen in dumps.
+TEST(ShellEndToEnd, MenuStateCommandsAndTradeMessages) {
+  Station station({"--quiet"});
+  ASSERT_GT(station.port(), 0);
+  const ClientRun run =
+      RunClient(station.port(),
+                "dump dump.json\nwait-reply 0x0CC0 10000\n"
+                "message 0x4DD 2 600000\nmessage 0x4DD 1\nmessage 0x4DD 0\nmessage 0x4DD 9\n"
+                "command 32909\ncommand 33106\nwait 200\ndump dump2.json\nquit\n",
+                "menu");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::regex connect_enabled("\\{\"id\":32771,\"enabled\":true");
+  const std::regex disconnect_enabled("\\{\"id\":32772,\"enabled\":true");
+  // Before the connection: 连接主站 enabled, 断开连接 not.
+  EXPECT_TRUE(std::regex_search(run.dump, connect_enabled)) << run.dump;
+  EXPECT_FALSE(std::regex_search(run.dump, disconnect_enabled)) << run.dump;
+  EXPECT_TRUE(Has(run.dump, "{\"id\":32909,\"enabled\":true,\"checked\":true}"));
+  EXPECT_TRUE(Has(run.dump, "\"hot_key_registered\":true"));
+  EXPECT_TRUE(Has(run.dump, "\"menu_bar\":[{\"id\":106,\"style\":256,\"text\":\"大盘分析\"}"));
+  // Connected: the other way round; the code list switched off by 32909 (pane 32909 lowered);
+  // the trade messages asked the page routing for a code and the trading page.
+  EXPECT_FALSE(std::regex_search(run.dump2, connect_enabled)) << run.dump2;
+  EXPECT_TRUE(std::regex_search(run.dump2, disconnect_enabled)) << run.dump2;
+  EXPECT_TRUE(Has(run.dump2, "{\"id\":32909,\"enabled\":true,\"checked\":false}"));
+  EXPECT_TRUE(Has(run.dump2, "{\"id\":32909,\"style\":8192,\"text\":\"CODE\"}"));
+  EXPECT_TRUE(Has(run.dump2, "\"routing_requests\":[\"EnterCode 600000\",\"ShowPage 80 101\"]"))
+      << run.dump2;
+  EXPECT_TRUE(Has(run.dump2, "\"TradeDllDeclined\""));
+  // The risk disclosure text is blank: no dialog, no box.
+  EXPECT_TRUE(Has(run.dump2, "\"message_boxes\":[]")) << run.dump2;
+  EXPECT_TRUE(Has(run.dump2, "\"dialogs\":[]")) << run.dump2;
+}
+
+// Missing display fonts: a message naming the packages, on stderr and in a message box.
+TEST(ShellEndToEnd, MissingFontsAreReportedAtStartUp) {
+  const fs::path conf = fs::temp_directory_path() / ("yilan-nofonts-" + std::to_string(getpid()));
+  fs::create_directories(conf);
+  {
+    std::ofstream c(conf / "fonts.conf");
+    c << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << (conf / "cache").string()
+      << "</cachedir></fontconfig>\n";
+  }
+  const ClientRun run = RunClient(1, "dump dump.json\nquit\n", "nofonts",
+                                  WithEnv("FONTCONFIG_FILE=" + (conf / "fonts.conf").string()));
+  fs::remove_all(conf);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Has(run.err, "install the Debian package fonts-arphic-uming")) << run.err;
+  EXPECT_TRUE(Has(
+      run.dump, "\"caption\":\"弈澜网上股票交易分析系统 V3.20\",\"text\":\"缺少显示所需的中文字体"))
+      << run.dump;
+  EXPECT_TRUE(Has(run.dump, "fonts-arphic-uming")) << run.dump;
+}
+
+// With every font installed nothing is reported.
+TEST(ShellEndToEnd, InstalledFontsGiveNoStartUpMessage) {
+  const ClientRun run = RunClient(1, "dump dump.json\nquit\n", "fonts");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(Has(run.err, "Debian package")) << run.err;
+  EXPECT_FALSE(Has(run.dump, "缺少显示所需的中文字体")) << run.dump;
 }
 
 TEST(ShellEndToEnd, BadScriptLineStopsWithStatusTwo) {
