@@ -270,7 +270,9 @@ void CDrawTable::Fit(host::Rect& rect, CBasePageView*) {
   const int bx = border_.width_x, by = border_.width_y;
   host::Rect r{0, 0, w, h};
   if (flags() & kTableRowCaptions) r.left -= bx + caption_width_;
-  r.right = r.left + groups_ * (r.right - r.left) + bx;
+  // Each group is its cells plus the band after them; for one group this is the width plus the
+  // band, and several groups keep their cell areas whole instead of losing the band to rounding.
+  r.right = r.left + groups_ * (r.right - r.left + bx);
   if (flags() & kTableHeader) r.top -= by + header_height_;
   if (flags() & kTableBorderLeft) r.left -= bx;
   if (flags() & kTableBorderRight) r.right += bx;
