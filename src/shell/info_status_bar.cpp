@@ -85,6 +85,7 @@ void CInfoStatusBar::OnDestroy() {
 
 void CInfoStatusBar::DrawPaneText(host::Surface& surface, const host::Rect& content, int index) {
   const StatusPane& pane = layout_.Pane(index);
+  if (pane.id == kSavePane) return;  // a one-pixel pane that shows nothing
   const CSysControl& sys = CSysControl::Instance();
   host::SurfaceStateGuard guard(surface);
   surface.SetBkMode(host::BkMode::kTransparent);

@@ -67,10 +67,10 @@ bool CMainFrame::CreateFrame(const host::Rect& rect, StartMode mode) {
     return false;
   }
   info_bar_.SetText(host::LoadString(57345));
-  info_bar_.Show(true);
-  index_bar_.Show(true);
+  info_bar_.ShowBar(true);
+  index_bar_.ShowBar(true);
   page_area_.Show(true);
-  menu_bar_.Show(true);
+  menu_bar_.ShowBar(true);
   RecalcLayout();
   UpdatePanes();
   WriteDefaultServerList(store_);
@@ -92,7 +92,7 @@ bool CMainFrame::CreateFrame(const host::Rect& rect, StartMode mode) {
 void CMainFrame::RecalcLayout() {
   host::Rect free = ClientRect();
   const auto place_bottom = [&free](CNewStatusBar& bar) {
-    if (!bar.IsCreated() || !bar.IsVisible()) return;
+    if (!bar.IsCreated() || !bar.IsShown()) return;
     const int h = std::min(bar.BarHeight(), free.Height());
     bar.MoveWindow({free.left, free.bottom - h, free.right, free.bottom});
     free.bottom -= h;
@@ -120,7 +120,7 @@ void CMainFrame::RecalcLayout() {
 
 void CMainFrame::ShowTitleBar(int mode) {
   title_visible_ = mode != 0;
-  title_bar_.Show(title_visible_);
+  title_bar_.ShowBar(title_visible_);
   RecalcLayout();
 }
 
@@ -215,7 +215,7 @@ host::LResult CMainFrame::OnMessage(unsigned message, host::WParam wparam, host:
       return 0;
     }
     case kPointerOverChildMessage:
-      if (menu_bar_.IsCreated() && menu_bar_.IsVisible()) menu_bar_.Show(false);
+      if (menu_bar_.IsCreated() && menu_bar_.IsShown()) menu_bar_.ShowBar(false);
       return 0;
     case host::WM_HOTKEY:
       if (static_cast<int>(wparam) == kHotKeyId && host::HIWORD(lparam) == hot_key_code_) {

@@ -40,6 +40,11 @@ int CNewStatusBar::TextWidth(std::string_view gbk) const {
   return font_.TextExtent(gbk).cx;
 }
 
+void CNewStatusBar::ShowBar(bool show) {
+  shown_ = show;
+  Show(show);
+}
+
 void CNewStatusBar::SetBarFont(const host::Font& font) {
   font_ = font;
   const host::TextMetrics m = font_.Metrics();

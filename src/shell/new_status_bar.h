@@ -41,6 +41,11 @@ class CNewStatusBar : public host::Window {
   // Stores GBK text; an unchanged text does nothing. With `redraw` the pane is invalidated.
   bool SetPaneText(int index, std::string_view gbk, bool redraw = true);
 
+  // Shows or hides the bar and remembers it for the frame's layout, which runs before the frame
+  // itself is visible.
+  void ShowBar(bool show);
+  bool IsShown() const { return shown_; }
+
   void SetBarFont(const host::Font& font);
   const host::Font& bar_font() const { return font_; }
   // The height the font gives.
@@ -63,6 +68,7 @@ class CNewStatusBar : public host::Window {
   StatusBarLayout layout_;
   host::Font font_;
   int height_ = 32767;
+  bool shown_ = false;
 };
 
 }  // namespace yilan::shell

@@ -363,8 +363,8 @@ bool ScriptRunner::Dump(const std::string& path) {
   out += "\"title_bar\":" + PanesJson(frame_.title_bar()) + ",\n";
   out += "\"title_bar_visible\":" + std::string(frame_.title_visible() ? "true" : "false") + ",\n";
   out += "\"menu_bar\":" + PanesJson(frame_.menu_bar()) + ",\n";
-  out += "\"menu_bar_visible\":" + std::string(frame_.menu_bar().IsVisible() ? "true" : "false") +
-         ",\n";
+  out +=
+      "\"menu_bar_visible\":" + std::string(frame_.menu_bar().IsShown() ? "true" : "false") + ",\n";
   out += "\"menu\":[";
   first = true;
   for (const CommandState& c : frame_.CommandStates()) {
