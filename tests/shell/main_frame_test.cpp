@@ -11,7 +11,9 @@
 #include "host/dialog.h"
 #include "host/gbk_codec.h"
 #include "host/message_box.h"
+#include "host/resources.h"
 #include "kernel/clx_notification.h"
+#include "shell/splash_window.h"
 #include "shell/sys_control.h"
 
 namespace yilan::shell {
@@ -161,6 +163,27 @@ TEST_F(MainFrameTest, InfoBarClicksSendPaneCommandsExceptTheFifth) {
   EXPECT_EQ(frame_->session().Has(ShowCodeList), !before);
   EXPECT_EQ(store_->ReadInt("System", "ShowCodeList", -1), before ? 0 : 1);
   EXPECT_EQ((bar.layout().Pane(5).style & PaneRaised) != 0, !before);
+}
+
+}  // namespace
+}  // namespace yilan::shell
+
+namespace yilan::shell {
+namespace {
+
+TEST(SplashWindow, ShowsTheSplashBitmapAtTheOrigin) {
+  EnsureApplication();
+  CSplashWindow splash;
+  ASSERT_TRUE(splash.CreateSplash());
+  EXPECT_TRUE(splash.IsVisible());
+  const std::optional<host::Size> size = host::BitmapSize(220);
+  ASSERT_TRUE(size);
+  EXPECT_EQ(splash.WindowRect(), (host::Rect{0, 0, size->cx, size->cy}));
+  const std::string png = (std::filesystem::temp_directory_path() / "yilan-splash.png").string();
+  ASSERT_TRUE(splash.Grab(png));
+  std::filesystem::remove(png);
+  splash.Destroy();
+  EXPECT_FALSE(splash.IsCreated());
 }
 
 }  // namespace
