@@ -30,6 +30,8 @@ const std::vector<host::MenuTemplate>& Menus();
 const std::vector<host::DialogTemplate>& Dialogs();
 // The shell's own templates (shell_dialogs.cpp); Dialogs() includes them.
 std::vector<host::DialogTemplate> ShellDialogs();
+// The user tools' templates (tools_dialogs.cpp); Dialogs() includes them.
+std::vector<host::DialogTemplate> ToolDialogs();
 std::span<const ImageEntry> Bitmaps();
 std::span<const ImageEntry> Icons();
 std::span<const ImageEntry> Cursors();

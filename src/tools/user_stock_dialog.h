@@ -1,0 +1,70 @@
+// The dialog "设定用户自选股" (template 158): the user edits the stored list "自选股" against the
+// code table. The left list holds every security, sorted by code or by pinyin abbreviation and
+// searched as the user types; double clicks add to and remove from the user's list, which is
+// written back only by "保存自选股设定".
+#pragma once
+
+#include <string>
+
+#include "host/dialog.h"
+
+namespace yilan::host {
+class SettingsStore;
+}
+namespace yilan::protocol {
+class CodeTable;
+}
+
+namespace yilan::tools {
+
+class CUserStockDialog : public host::Dialog {
+ public:
+  // `codes` may be null (no code table yet: the list of all securities stays empty).
+  CUserStockDialog(const protocol::CodeTable* codes, host::SettingsStore& store,
+                   host::Window* parent = nullptr);
+
+  bool modified() const { return modified_; }
+  bool by_code() const { return by_code_; }
+  bool by_abbreviation() const { return !by_code_; }
+  // The entry of the all-securities list last scrolled to the top by the search (-1: none).
+  int top_entry() const { return top_entry_; }
+  // Times the dialog beeped (add or remove without a selection).
+  int beeps() const { return beeps_; }
+
+  // The text of an all-securities entry for the record at `index` of the code table.
+  static std::string AllListEntry(const protocol::CodeTable& codes, int index, bool by_code);
+
+  // The search box gained (true) or lost the focus: button 1000 (add) becomes the default
+  // button while it has it, button 1001 (no action) otherwise.
+  void SearchFocusChanged(bool focused);
+  int default_button() const { return default_button_; }
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnCommand(int id, int code) override;
+  // Enter elsewhere than in the search box closes nothing.
+  void OnOK() override {}
+  void OnCancel() override;
+
+ private:
+  void FillAllList();
+  void SwitchMode(bool by_code);
+  void Search();
+  void Add();
+  void Remove();
+  void DeleteAll();
+  void Save();
+  // Close, Cancel and the window's close box.
+  void Close(int result);
+  void Beep() { ++beeps_; }
+
+  const protocol::CodeTable* codes_;
+  host::SettingsStore& store_;
+  bool modified_ = false;
+  bool by_code_ = false;
+  int top_entry_ = -1;
+  int beeps_ = 0;
+  int default_button_ = 0;
+};
+
+}  // namespace yilan::tools
