@@ -1,0 +1,17 @@
+// How command routing creates the quote pages: one factory per page kind.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace yilan::pages {
+
+class CBasePageView;
+
+using PageFactory = std::unique_ptr<CBasePageView> (*)();
+
+// The factory of a quote page kind (114, 116, 117 and 118: the quote report), or null when this
+// library has no page for the kind.
+PageFactory QuotePageFactory(int32_t kind);
+
+}  // namespace yilan::pages

@@ -1,0 +1,106 @@
+#include "pages/quotes/report_model.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "pages/framework/format_quote_number.h"
+#include "protocol/byte_reader.h"
+#include "protocol/request_type.h"
+
+namespace yilan::pages {
+
+namespace {
+const std::string kNoCell;
+}  // namespace
+
+int QuoteListRecordCount(std::span<const uint8_t> payload, size_t record_size) {
+  if (payload.size() < protocol::kQuoteListRecordsOffset || record_size == 0) return 0;
+  const int16_t count =
+      static_cast<int16_t>(protocol::LoadU16(payload.data() + protocol::kQuoteListCountOffset));
+  if (count <= 0) return 0;
+  const size_t present = (payload.size() - protocol::kQuoteListRecordsOffset) / record_size;
+  return static_cast<int>(std::min<size_t>(static_cast<size_t>(count), present));
+}
+
+void ReportModel::SetEntries(std::span<const ReportEntry> entries) {
+  entries_.assign(entries.begin(), entries.end());
+  cells_.assign(entries_.size() * kReportColumnCount, std::string());
+  for (size_t r = 0; r < entries_.size(); ++r) {
+    cells_[r * kReportColumnCount + kReportName] = entries_[r].record.NameText();
+  }
+  filled_rows_ = entry_count();
+}
+
+const std::string& ReportModel::Cell(int column, int row) const {
+  if (column < 0 || column >= kReportColumnCount || row < 0 || row >= entry_count()) {
+    return kNoCell;
+  }
+  return cells_[static_cast<size_t>(row) * kReportColumnCount + column];
+}
+
+int ReportModel::SetRow(int row, int32_t last_trade, const protocol::QuoteBlock& quote,
+                        bool report_all, std::vector<ReportCellRef>& changed) {
+  const ReportEntry& e = entries_[row];
+  std::string* cells = &cells_[static_cast<size_t>(row) * kReportColumnCount];
+  int n = 0;
+  char text[32];
+  for (int c = kReportOpen; c < kReportColumnCount; ++c) {
+    const int len = FormatReportCell(c, e, last_trade, quote, text);
+    std::string& cell = cells[c];
+    const bool same =
+        cell.size() == static_cast<size_t>(len) && std::memcmp(cell.data(), text, len) == 0;
+    if (!same) cell.assign(text, len);
+    if (!same || report_all) {
+      changed.push_back({c, row});
+      ++n;
+    }
+  }
+  return n;
+}
+
+int ReportModel::ApplySnapshot(std::span<const uint8_t> payload,
+                               std::vector<ReportCellRef>& changed) {
+  const int records = QuoteListRecordCount(payload, protocol::QuoteRow::kSize);
+  filled_rows_ = std::min(entry_count(), records);
+  int n = 0;
+  for (int i = 0; i < filled_rows_; ++i) {
+    const size_t at =
+        protocol::kQuoteListRecordsOffset + static_cast<size_t>(i) * protocol::QuoteRow::kSize;
+    protocol::ByteReader reader(payload.subspan(at, protocol::QuoteRow::kSize));
+    const protocol::QuoteRow row = protocol::QuoteRow::Read(reader);
+    // The whole rows are repainted after a snapshot, changed or not.
+    n += SetRow(i, row.last_volume, row.quote, /*report_all=*/true, changed);
+  }
+  return n;
+}
+
+int ReportModel::ApplyUpdate(std::span<const uint8_t> payload,
+                             std::vector<ReportCellRef>& changed) {
+  const int records = QuoteListRecordCount(payload, protocol::QuoteUpdate::kSize);
+  int n = 0;
+  for (int i = 0; i < records; ++i) {
+    const size_t at =
+        protocol::kQuoteListRecordsOffset + static_cast<size_t>(i) * protocol::QuoteUpdate::kSize;
+    const uint16_t position = protocol::LoadU16(payload.data() + at);
+    if (position >= entries_.size()) continue;
+    protocol::ByteReader reader(payload.subspan(at, protocol::QuoteUpdate::kSize));
+    const protocol::QuoteUpdate u = protocol::QuoteUpdate::Read(reader);
+    n += SetRow(position, u.last_volume, u.quote, /*report_all=*/false, changed);
+  }
+  return n;
+}
+
+int ReportModel::ApplyReply(std::span<const uint8_t> payload, std::vector<ReportCellRef>& changed) {
+  const auto type = protocol::PeekReplyType(payload);
+  if (!type) return 0;
+  switch (protocol::GroupOf(*type)) {
+    case protocol::GroupOf(protocol::request_type::kReport):
+      return ApplySnapshot(payload, changed);
+    case protocol::GroupOf(protocol::request_type::kQuoteUpdate):
+      return ApplyUpdate(payload, changed);
+    default:
+      return 0;
+  }
+}
+
+}  // namespace yilan::pages

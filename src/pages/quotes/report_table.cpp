@@ -1,0 +1,116 @@
+#include "pages/quotes/report_table.h"
+
+#include "pages/framework/base_page_view.h"
+#include "pages/framework/page_frame.h"
+#include "pages/framework/page_reply.h"
+#include "protocol/request_type.h"
+
+namespace yilan::pages {
+
+namespace {
+
+constexpr uint16_t kReportTableFlags =
+    kTableHeader | kTableCursor | kTableRowSpecs | kTableGroupBand | kTableHeaderBand;
+constexpr int kCellFont = 18;
+constexpr int kBorderColor = 21;
+constexpr int kCaptionColor = 56;
+constexpr int kNameColor = 9;
+
+struct ColumnDef {
+  const char* caption;
+  uint16_t flags;
+  uint16_t format;
+  int color;
+};
+
+// 名称 stretches; every other column takes 9 percent of the width.
+constexpr ColumnDef kColumns[kReportColumnCount] = {
+    {"\xC3\xFB\xB3\xC6", 0x8300, 1, kNameColor},      // 名称
+    {"\xBF\xAA\xC5\xCC", 0x4609, 2, kColorByMarker},  // 开盘
+    {"\xB3\xC9\xBD\xBB", 0x4609, 2, kColorByMarker},  // 成交
+    {"\xD5\xC7\xB5\xF8", 0x6609, 2, kColorByMarker},  // 涨跌
+    {"\xD7\xDC\xCA\xD6", 0x0609, 2, 1},               // 总手
+    {"\xCF\xD6\xCA\xD6", 0x0609, 2, 2},               // 现手
+    {"\xD7\xEE\xB8\xDF", 0x4609, 2, kColorByMarker},  // 最高
+    {"\xD7\xEE\xB5\xCD", 0x4609, 2, kColorByMarker},  // 最低
+    {"\xC2\xF2\xC8\xEB", 0x4609, 2, kColorByMarker},  // 买入
+    {"\xC2\xF4\xB3\xF6", 0x4609, 2, kColorByMarker},  // 卖出
+    {"\xD5\xC7\xB7\xF9", 0x8609, 2, kColorByMarker},  // 涨幅
+};
+
+host::ColorRef ColorOf(CBasePageView* page, int number) {
+  PageFrame* frame = page ? page->Frame() : nullptr;
+  const host::ColorRef c = frame ? frame->GetColor(number) : kNoDisplayColor;
+  return c == kNoDisplayColor ? host::RGB(255, 255, 255) : c;
+}
+
+}  // namespace
+
+CReportTable::CReportTable(const host::Rect& rect) : CDrawTable(rect) {}
+
+bool CReportTable::SetupReport(CBasePageView* page) {
+  PageFrame* frame = page ? page->Frame() : nullptr;
+  const host::Font font = frame ? frame->GetFont(kCellFont) : host::Font();
+  const TablePen border{kPenInsideFrame, 1, 1, ColorOf(page, kBorderColor)};
+  std::vector<TableSpec> columns;
+  for (const ColumnDef& c : kColumns) {
+    TableSpec s;
+    s.flags = c.flags;
+    s.caption = c.caption;
+    s.caption_color = ColorOf(page, kCaptionColor);
+    s.color_id = c.color;
+    s.format = c.format;
+    columns.push_back(std::move(s));
+  }
+  TableSpec row;
+  row.flags = kSpecPercent;  // 0 percent: the rows share the height equally
+  row.format = 2;
+  row.caption_color = ColorOf(page, kCaptionColor);
+  return Setup(kReportTableFlags, kReportColumnCount, kRowsPerScreen, 1, font, border, columns,
+               std::span<const TableSpec>(&row, 1), page);
+}
+
+void CReportTable::SetReportEntries(std::span<const ReportEntry> entries, CBasePageView* page) {
+  model_.SetEntries(entries);
+  std::vector<protocol::CodeRecord> records;
+  records.reserve(entries.size());
+  for (const ReportEntry& e : entries) records.push_back(e.record);
+  SetEntries(records, page);
+  changed_.clear();
+}
+
+void CReportTable::OnReply(const kernel::ClxNotification& n, CBasePageView* page) {
+  auto reply =
+      AcceptReplyGroup(n, protocol::GroupOf(protocol::request_type::kReport), SequenceCheck::kWord);
+  if (!reply) {
+    reply = AcceptReplyGroup(n, protocol::GroupOf(protocol::request_type::kQuoteUpdate),
+                             SequenceCheck::kWord);
+  }
+  if (reply) ApplyReply(reply->payload, page);
+}
+
+void CReportTable::ApplyReply(std::span<const uint8_t> payload, CBasePageView* page) {
+  changed_.clear();
+  const auto type = protocol::PeekReplyType(payload);
+  if (!type) return;
+  const bool snapshot =
+      protocol::GroupOf(*type) == protocol::GroupOf(protocol::request_type::kReport);
+  model_.ApplyReply(payload, changed_);
+  if (snapshot) {
+    // The rows the snapshot filled are repainted whole.
+    set_filled_rows(model_.filled_rows());
+    for (const ReportCellRef& c : changed_) {
+      SetCellText(c.column, c.row, model_.Cell(c.column, c.row), nullptr);
+    }
+    if (page) {
+      set_last_drawn(position());
+      page->InvalidateObject(this);
+    }
+    return;
+  }
+  for (const ReportCellRef& c : changed_) {
+    SetCellText(c.column, c.row, model_.Cell(c.column, c.row), page);
+  }
+}
+
+}  // namespace yilan::pages
