@@ -18,6 +18,7 @@
 #include "shell/risk_disclosure_dialog.h"
 #include "shell/server_info_dialog.h"
 #include "shell/shell_dialogs.h"
+#include "shell_test_app.h"
 
 namespace yilan::shell {
 namespace {
@@ -26,20 +27,12 @@ using namespace resources;
 using host::Dialog;
 using kernel::ValueName;
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "shell_dialog_test";
-  static char* argv[] = {name, nullptr};
-  static host::Application* const app = new host::Application(argc, argv, /*headless=*/true);
-  (void)app;
-}
-
 constexpr std::string_view kQuote = "HQ_Server";
 
 class CommSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApplication();
+    testing::EnsureApplication();
     dir_ = std::filesystem::temp_directory_path() /
            ("yilan-comm-" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));

@@ -15,17 +15,10 @@
 #include "kernel/clx_notification.h"
 #include "shell/splash_window.h"
 #include "shell/sys_control.h"
+#include "shell_test_app.h"
 
 namespace yilan::shell {
 namespace {
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "shell_frame_test";
-  static char* argv[] = {name, nullptr};
-  static host::Application* const app = new host::Application(argc, argv, /*headless=*/true);
-  (void)app;
-}
 
 // A page stand-in that records the messages it receives.
 class RecordingPage : public host::Window {
@@ -47,7 +40,7 @@ class RecordingPage : public host::Window {
 class MainFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApplication();
+    testing::EnsureApplication();
     dir_ = std::filesystem::temp_directory_path() /
            ("yilan-frame-" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -172,7 +165,7 @@ namespace yilan::shell {
 namespace {
 
 TEST(SplashWindow, ShowsTheSplashBitmapAtTheOrigin) {
-  EnsureApplication();
+  testing::EnsureApplication();
   CSplashWindow splash;
   ASSERT_TRUE(splash.CreateSplash());
   EXPECT_TRUE(splash.IsVisible());

@@ -9,22 +9,15 @@
 
 #include "host/application.h"
 #include "host/gbk_codec.h"
+#include "shell_test_app.h"
 
 namespace yilan::shell {
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "shell_trading_test";
-  static char* argv[] = {name, nullptr};
-  static host::Application* const app = new host::Application(argc, argv, /*headless=*/true);
-  (void)app;
-}
-
 class TradingLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApplication();
+    testing::EnsureApplication();
     dir_ = std::filesystem::temp_directory_path() /
            ("yilan-trade-" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
