@@ -1,0 +1,35 @@
+// StockQuotePanel: the single-stock quote panel with the three best bid and ask levels, order
+// ratio, last price, change, volumes, average price and volume ratio, in two groups of 14 rows.
+// Fed by the single-security analysis replies, the first K-line replies and the quote updates.
+#pragma once
+
+#include <optional>
+
+#include "pages/framework/draw_table.h"
+#include "pages/quotes/panel_values.h"
+
+namespace yilan::pages {
+
+class StockQuotePanel : public CDrawTable {
+ public:
+  explicit StockQuotePanel(const host::Rect& rect = {});
+
+  const char* ClassName() const override { return "StockQuotePanel"; }
+
+  // Builds the 28 rows; called once by the page.
+  bool SetupPanel(CBasePageView* page);
+  void SetEntries(std::span<const protocol::CodeRecord> entries, CBasePageView* page) override;
+  void OnReply(const kernel::ClxNotification& n, CBasePageView* page) override;
+  // The same on a payload whose sequence was already checked.
+  void ApplyReply(std::span<const uint8_t> payload, CBasePageView* page);
+
+  const std::optional<StockQuoteState>& state() const { return state_; }
+
+ private:
+  void Fill(CBasePageView* page);
+
+  std::optional<PanelSecurity> security_;
+  std::optional<StockQuoteState> state_;
+};
+
+}  // namespace yilan::pages

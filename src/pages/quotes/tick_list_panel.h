@@ -1,0 +1,32 @@
+// TickListPanel: the latest trades (time, price, volume with the side it traded on), newest at
+// the bottom. Fed by the single-security analysis replies and the quote updates.
+#pragma once
+
+#include <optional>
+
+#include "pages/framework/draw_table.h"
+#include "pages/quotes/panel_values.h"
+
+namespace yilan::pages {
+
+class TickListPanel : public CDrawTable {
+ public:
+  explicit TickListPanel(const host::Rect& rect = {});
+  const char* ClassName() const override { return "TickListPanel"; }
+  bool SetupPanel(CBasePageView* page);
+  void SetEntries(std::span<const protocol::CodeRecord> entries, CBasePageView* page) override;
+  void OnReply(const kernel::ClxNotification& n, CBasePageView* page) override;
+  void ApplyReply(std::span<const uint8_t> payload, CBasePageView* page);
+  bool MoveTo(const host::Rect& rect, CBasePageView* page) override;
+
+  const TickTracker& ticks() const { return ticks_; }
+
+ private:
+  void ShowRows(CBasePageView* page);
+
+  std::optional<PanelSecurity> security_;
+  TickTracker ticks_;
+  const protocol::CodeTable* codes_ = nullptr;
+};
+
+}  // namespace yilan::pages

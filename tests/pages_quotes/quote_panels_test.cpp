@@ -1,0 +1,252 @@
+// The quote panels: their values as pure functions, and every panel set up on a test page and
+// fed by replies and quote updates.
+#include <gtest/gtest.h>
+
+#include "host/gbk_codec.h"
+#include "host/window_messages.h"
+#include "pages/framework/json_writer.h"
+#include "pages/framework/page_doc.h"
+#include "pages/quotes/index_quote_panel.h"
+#include "pages/quotes/index_range_panel.h"
+#include "pages/quotes/lead_value_panel.h"
+#include "pages/quotes/panel_values.h"
+#include "pages/quotes/quote_panel_test_page.h"
+#include "pages/quotes/readout_table.h"
+#include "pages/quotes/stock_name_panel.h"
+#include "pages/quotes/stock_quote_panel.h"
+#include "pages/quotes/support_panel.h"
+#include "pages/quotes/tick_list_panel.h"
+#include "pages_framework/fake_page_frame.h"
+#include "pages_quotes/quote_replies.h"
+#include "protocol/byte_writer.h"
+#include "protocol/request_sequence.h"
+#include "tools/code_table_fixture.h"
+
+namespace yilan::pages {
+namespace {
+
+const std::string kDash = " \xA3\xAD";
+
+PanelSecurity Stock(protocol::SecurityType type = 0x11, int32_t close = 10000, int32_t v5 = 0) {
+  PanelSecurity s;
+  s.record.code = protocol::SecurityCode::Make(type, "600000");
+  s.record.previous_close = close;
+  s.record.second_value = v5;
+  s.trading_minutes = 240;
+  return s;
+}
+
+TEST(StockPanelValues, StockAndIndexTableDriven) {
+  StockQuoteState st;
+  st.quote = yilan::testing::Quote(10500, 10000);
+  st.quote.bid[1] = {10480, 300};
+  st.quote.bid[2] = {10470, 200};
+  st.quote.ask[1] = {10520, 100};
+  st.quote.ask[2] = {10530, 100};
+  st.quote.turnover = 1295700;  // yuan: 1234 hands at 10.50
+  st.minute = 119;
+  st.last_trade = 200;
+  st.outer = 60000;
+  st.inner = 40000;
+  const auto cells = StockPanelCells(Stock(0x11, 10000, 100000), st);
+  struct Case {
+    int row;
+    std::string text;
+  } cases[] = {
+      {1, "+10.53"},  {3, "+10.51"},  {4, "+10.49"},  {5, "+10.49"}, {7, "+10.47"}, {8, "+10.50"},
+      {9, "+0.50"},   {10, "+5.00%"}, {11, "+1234"},  {12, "+2"},    {13, "+600"},  {14, "+1"},
+      {15, "+1"},     {17, "+7"},     {18, "+10.51"}, {19, "+5"},    {21, "+2"},    {22, "+10.50"},
+      {23, " 10.00"}, {24, "+10.55"}, {25, "+10.45"}, {26, "+2.46"}, {27, "+400"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(cells[cases[i].row], cases[i].text) << "row " << cases[i].row;
+  }
+  // 委比: (1000 - 900) * 10000 / 1900 = 526 -> 5.26 with the percent sign.
+  EXPECT_EQ(cells[0], "+5.26%");
+
+  // An index: no order book, no order ratio, average price or volume ratio.
+  const auto index = StockPanelCells(Stock(0x10, 10000, 100000), st);
+  for (int row : {0, 1, 2, 3, 4, 5, 6, 7, 14, 15, 16, 17, 18, 19, 20, 21, 22, 26}) {
+    EXPECT_TRUE(index[row].empty() || index[row] == kDash) << "row " << row << ": " << index[row];
+  }
+  EXPECT_EQ(index[8], "+10.50");
+
+  // Equal bid and ask totals: empty ratio, difference shown as the dash; unit 0 means 100.
+  StockQuoteState even = st;
+  even.quote.bid = even.quote.ask;
+  even.quote.volume_unit = 0;
+  const auto e = StockPanelCells(Stock(), even);
+  EXPECT_EQ(e[0], "");
+  EXPECT_EQ(e[14], kDash);
+  EXPECT_EQ(e[11], "+1234");
+  EXPECT_EQ(e[26], kDash);  // no five-day volume
+  // No trade yet: change and percent empty.
+  StockQuoteState idle;
+  const auto i = StockPanelCells(Stock(), idle);
+  EXPECT_EQ(i[8], kDash);
+  EXPECT_EQ(i[9], "");
+  EXPECT_EQ(i[10], "");
+  // A bond's average price is a tenth.
+  const auto bond = StockPanelCells(Stock(0x13), st);
+  EXPECT_EQ(bond[22], "-1.05");
+}
+
+TEST(StockPanelValues, LastTradeFromTheTicks) {
+  std::vector<uint8_t> p(36 + 18 * 11, 0);
+  auto put = [&](int i, int32_t v) {
+    for (int b = 0; b < 4; ++b) p[36 + 18 * i + b] = static_cast<uint8_t>(v >> (8 * b));
+  };
+  EXPECT_EQ(LastTradeFromTicks(p, 36), 0);
+  put(3, 5000);
+  EXPECT_EQ(LastTradeFromTicks(p, 36), 5000);
+  put(7, 5600);
+  EXPECT_EQ(LastTradeFromTicks(p, 36), 600);
+  EXPECT_EQ(LastTradeFromTicks(std::span(p).first(40), 36), 0);  // cut short: no values
+}
+
+TEST(IndexPanelValues, BreadthKeepsTheFirstFigureAndOrderRatio) {
+  EXPECT_EQ(BreadthText("", 12), " 12   12");
+  EXPECT_EQ(BreadthText(kDash, 7), " 7    7 ");
+  EXPECT_EQ(BreadthText(" 12   12", 15), " 12   15");
+  IndexBlock b;
+  b.last = 3100000;
+  b.buy_orders = 300;
+  b.sell_orders = 100;
+  b.turnover = 12345;
+  const auto cells = IndexPanelCells(Stock(0x10, 3000000), b);
+  EXPECT_EQ(cells[0], "+3100.00");
+  EXPECT_EQ(cells[1], "+100.00");
+  EXPECT_EQ(cells[6], "+123.5");
+  EXPECT_EQ(cells[10], "+200+50.00%");
+  b.sell_orders = 300;
+  EXPECT_EQ(IndexPanelCells(Stock(0x10, 3000000), b)[10], "");
+}
+
+TEST(TickValues, SideMarkersAgainstThePreviousQuote) {
+  const protocol::CodeTable table = yilan::testing::MakeCodeTable();
+  PanelSecurity s = Stock();
+  TickTracker t;
+  t.Reset(0, 0, 0);
+  // The first trade takes its own bid and ask as reference: at the ask, "+".
+  EXPECT_TRUE(t.Append({0, 10010, 1000, 10000, 10010}, s, &table));
+  EXPECT_TRUE(t.Append({1, 10000, 1500, 10000, 10010}, s, &table));     // at the bid: "-"
+  EXPECT_TRUE(t.Append({121, 10005, 1800, 10000, 10010}, s, &table));   // between: " "
+  EXPECT_FALSE(t.Append({122, 10005, 1800, 10000, 10010}, s, &table));  // volume unchanged
+  const std::vector<TickRow> want = {
+      {"09:30", "+10.01", "+10"}, {"09:31", " 10.00", "-5"}, {"13:01", "+10.01", " 3"}};
+  EXPECT_EQ(t.rows(), want);
+}
+
+TEST(ReadoutValues, KindsOfRecords) {
+  protocol::ByteWriter w;
+  for (int32_t v : {930, 10100, 10200, 9900, 10050, 0, 123456, 10000, 0, 5000}) w.I32(v);
+  const auto k1 = ReadoutCells(1, w.bytes(), Stock());
+  EXPECT_EQ(k1, (std::vector<std::string>{"+00000930", "+10.10", "+0.10", "+10.20", "+123456"}));
+  const auto k2 = ReadoutCells(2, w.bytes(), Stock());
+  ASSERT_EQ(k2.size(), 7u);
+  EXPECT_EQ(k2[4], "+10.05");  // close against the record's own reference 10.00
+  EXPECT_EQ(k2[6], "+500");
+  // A short record reads as zeros.
+  EXPECT_EQ(ReadoutCells(0, std::span(w.bytes()).first(4), Stock())[1], kDash);
+}
+
+class TableFrame : public testing::FakePageFrame {
+ public:
+  const protocol::CodeTable* Codes() const override { return &table; }
+  protocol::CodeTable table = yilan::testing::MakeCodeTable();
+};
+
+class PanelPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page = static_cast<CQuotePanelTestPage*>(doc.AddView(CreateQuotePanelTestPage()));
+    PageDescriptor d;
+    d.kind = 96;
+    d.code = protocol::SecurityCode::Make(0x11, "600001");
+    page->SetDescriptor(d);
+    ASSERT_TRUE(page->Create(nullptr, {0, 0, 640, 640}, host::WindowKind::kTopLevel));
+    page->InitialUpdate();
+    page->SetActive(true);
+  }
+  void Deliver(const std::vector<uint8_t>& reply) {
+    kernel::ClxNotification n;
+    n.event = kernel::kClxReceive;
+    n.word12 = kernel::kRecvComplete;
+    n.total = n.received = static_cast<int32_t>(reply.size());
+    n.buffer = reply.data();
+    page->SendMessage(host::RegisterWindowMessage("Clx Notify"), 0,
+                      reinterpret_cast<host::LParam>(&n));
+  }
+  TableFrame frame;
+  CPageDoc doc{&frame};
+  CQuotePanelTestPage* page = nullptr;
+};
+
+TEST_F(PanelPageTest, SetupRequestAndUpdates) {
+  // The security and the two main indices are asked for.
+  ASSERT_EQ(frame.requests.size(), 1u);
+  EXPECT_EQ(frame.requests[0][4], 3);
+  EXPECT_EQ(page->stock()->rows_per_group(), 14);
+  EXPECT_EQ(page->stock()->groups(), 2);
+  EXPECT_EQ(page->stock()->row_specs().size(), 28u);
+  EXPECT_EQ(page->stock()->row_specs()[0].caption, host::Utf8ToGbk("委比"));
+  EXPECT_EQ(page->stock()->row_specs()[27].caption, host::Utf8ToGbk("内盘"));
+  EXPECT_EQ(page->name()->row_specs()[0].caption, host::Utf8ToGbk("沪股1"));
+  EXPECT_EQ(page->name()->GetCellText(0, 0), "600001");
+  EXPECT_EQ(page->index()->row_specs()[0].caption, host::Utf8ToGbk("上证指数"));
+  EXPECT_EQ(page->index()->row_specs()[2].caption, host::Utf8ToGbk("深证成指"));
+  EXPECT_EQ(page->index()->row_specs()[11].caption, host::Utf8ToGbk("上证开盘"));
+  EXPECT_EQ(page->index()->subscription(), 1);
+  EXPECT_FALSE(page->readout()->visible());
+
+  const uint8_t seq = protocol::RequestSequence::Global().Current();
+  protocol::QuoteUpdate stock;
+  stock.position = 0;
+  stock.minute = 5;
+  stock.last_volume = 300;
+  stock.outer_volume = 1000;
+  stock.inner_volume = 500;
+  stock.quote = yilan::testing::Quote(10200, 10100);
+  protocol::QuoteUpdate index;
+  index.position = 1;
+  index.quote = yilan::testing::Quote(3050000, 3000000);
+  index.quote.bid[0] = {0x00070012, 0};  // rising 18, falling 7 in the index block layout
+  auto reply = yilan::testing::UpdateReply(seq, {stock, index});
+  // The index figures of the header: Shanghai value 3050000.
+  for (int b = 0; b < 4; ++b) reply[16 + b] = static_cast<uint8_t>(3050000 >> (8 * b));
+  Deliver(reply);
+
+  EXPECT_EQ(page->stock()->GetCellText(0, 8), "+10.20");
+  EXPECT_EQ(page->stock()->GetCellText(0, 12), "+3");
+  EXPECT_EQ(page->stock()->GetCellText(0, 13), "+10");
+  EXPECT_EQ(page->index()->GetCellText(0, 0), "+3050.00");
+  EXPECT_EQ(page->index()->GetCellText(0, 14), " 18   18");
+  EXPECT_EQ(page->lead()->GetCellText(0, 0), "+3050.00");
+  EXPECT_EQ(page->range()->GetCellText(0, 2), " 3000.00");
+  ASSERT_EQ(page->ticks()->ticks().rows().size(), 1u);
+  EXPECT_EQ(page->ticks()->GetCellText(0, 0), "09:35");
+
+  // A second update: breadth keeps its first figure; the old sequence is ignored.
+  index.quote.bid[0] = {0x00080014, 0};
+  Deliver(yilan::testing::UpdateReply(seq, {index}));
+  EXPECT_EQ(page->index()->GetCellText(0, 14), " 18   20");
+  stock.quote.last = 10300;
+  Deliver(yilan::testing::UpdateReply(static_cast<uint8_t>(seq + 1), {stock}));
+  EXPECT_EQ(page->stock()->GetCellText(0, 8), "+10.20");
+
+  const int32_t levels[6] = {10500, 10600, 10700, 9900, 9800, 9700};
+  page->support()->Fill(std::span<const int32_t, 6>(levels), 10000, 1000, 2, true, page);
+  EXPECT_EQ(page->support()->GetCellText(3, 0), "+10.70");
+  EXPECT_EQ(page->support()->GetCellText(1, 1), "-9.90");
+  EXPECT_EQ(page->support()->cursor_row(), 1);
+
+  JsonWriter w;
+  page->Describe(w);
+  for (const char* name : {"StockQuotePanel", "StockNamePanel", "IndexQuotePanel", "LeadValuePanel",
+                           "IndexRangePanel", "TickListPanel", "SupportPanel", "ReadoutTable"}) {
+    EXPECT_NE(w.str().find(name), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace yilan::pages
