@@ -108,9 +108,32 @@ void CReportTable::ApplyReply(std::span<const uint8_t> payload, CBasePageView* p
     }
     return;
   }
+  // One repaint per row, covering the row's changed cells (their triangles sit left of the
+  // text and the cursor frame outside the cell).
+  host::Rect area;
+  int area_row = -1;
+  auto flush = [&] {
+    if (page && !area.IsEmpty()) {
+      set_last_drawn(area);
+      page->InvalidateObject(this);
+      set_last_drawn(position());
+    }
+    area = {};
+  };
   for (const ReportCellRef& c : changed_) {
-    SetCellText(c.column, c.row, model_.Cell(c.column, c.row), page);
+    SetCellText(c.column, c.row, model_.Cell(c.column, c.row), nullptr);
+    if (c.row != area_row) {
+      flush();
+      area_row = c.row;
+    }
+    host::Rect cell = GetCellRect(c.column, c.row);
+    if (cell.IsEmpty()) continue;
+    const int height = cell.Height();
+    cell = cell.Inflated(2, 2);
+    cell.left -= height;
+    area = area.IsEmpty() ? cell : area.Union(cell);
   }
+  flush();
 }
 
 }  // namespace yilan::pages
