@@ -65,9 +65,11 @@ std::optional<LoginMessage> ParseLoginMessage(std::span<const uint8_t> bytes) {
 
 std::vector<uint8_t> BuildLoginReply(const LoginReply& reply) {
   std::vector<uint8_t> out;
+  out.reserve(6 + reply.error_text.size() + reply.dynamic_addresses.size() +
+              reply.branch_list.size());
   out.push_back(reply.status);
   if (reply.Accepted()) {
-    out.insert(out.end(), 3, 0);
+    out.resize(4, 0);
   } else {
     PutCText(out, reply.error_text);
   }
