@@ -25,8 +25,21 @@ struct ImageEntry {
   int hot_y = 0;
 };
 
+// A key of the main frame's accelerator table: the key with exactly these modifiers held sends
+// the command.
+inline constexpr unsigned kAccelControl = 1;
+inline constexpr unsigned kAccelAlt = 2;
+inline constexpr unsigned kAccelShift = 4;
+struct AcceleratorEntry {
+  unsigned vk;
+  unsigned modifiers;
+  unsigned command;
+};
+
 std::span<const StringEntry> Strings();
 const std::vector<host::MenuTemplate>& Menus();
+// The main frame's accelerators (with main menu 2).
+std::span<const AcceleratorEntry> Accelerators();
 const std::vector<host::DialogTemplate>& Dialogs();
 // The shell's own templates (shell_dialogs.cpp); Dialogs() includes them.
 std::vector<host::DialogTemplate> ShellDialogs();

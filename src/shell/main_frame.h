@@ -10,7 +10,11 @@
 #include "host/settings_store.h"
 #include "host/window.h"
 #include "kernel/kernel.h"
+#include "pages/framework/page_doc.h"
+#include "pages/framework/page_frame.h"
 #include "protocol/request_sequence.h"
+#include "shell/code_box.h"
+#include "shell/code_list_box.h"
 #include "shell/index_status_bar.h"
 #include "shell/info_status_bar.h"
 #include "shell/kernel_adapter.h"
@@ -38,8 +42,18 @@ inline constexpr unsigned kCmdRiskDisclosure = 33106;
 inline constexpr unsigned kCmdAbout = 57664;
 inline constexpr unsigned kCmdExit = 57665;
 
+inline constexpr unsigned kCmdUserStocks = 32800;  // 设定自选股
+inline constexpr unsigned kCmdToolBar = 59392;     // 工具条
+inline constexpr unsigned kCmdReturnToMenu = 103;
+inline constexpr unsigned kCmdCompanyWeb = 32926;     // 上市公司详细资料
+inline constexpr unsigned kCmdFirstOtherWeb = 32931;  // OtherWeb items up to 32999
+inline constexpr unsigned kCmdLastOtherWeb = 32999;
+inline constexpr unsigned kCmdFirstBrowserWeb = 32970;  // OtherWeb items from here open pages
+
 // From the trading program.
 inline constexpr unsigned kTradeMessage = 0x4DD;
+
+class CMenuPageView;
 
 // A menu command's state as the frame's update handlers give it.
 struct CommandState {
@@ -50,7 +64,7 @@ struct CommandState {
 
 enum class StartMode { kWithLoginDialog, kStartInfo };
 
-class CMainFrame : public host::Window, public SessionView {
+class CMainFrame : public host::Window, public SessionView, public pages::PageFrame {
  public:
   static constexpr unsigned kFrameTimer = 1;
   static constexpr unsigned kCodeTableArrivedMessage = 0x473;
@@ -81,6 +95,8 @@ class CMainFrame : public host::Window, public SessionView {
 
   // Title bar operations for the pages: show (5) or hide (0), the title colour, font and text.
   void ShowTitleBar(int mode);
+  void ShowTitleBar(bool show) override { ShowTitleBar(show ? 5 : 0); }
+  void SetTitleBar(std::string_view gbk, host::ColorRef color, const host::Font& font) override;
   void SetTitleColor(host::ColorRef color);
   void SetTitleFont(const host::Font& font);
   void SetTitleText(std::string_view gbk);
@@ -101,9 +117,42 @@ class CMainFrame : public host::Window, public SessionView {
   // The panes' update handlers: 32909 is raised while the code list is switched on.
   void UpdatePanes();
 
-  // Requests for the page routing (showing a page, entering a code) that arrived before the
-  // routing exists, in order; taken by dumps.
+  // Navigation requests in order ("ShowPage <kind> <param> <code>", "EnterCode <text>"), each
+  // with its outcome; for dumps.
   const std::vector<std::string>& routing_requests() const { return routing_requests_; }
+
+  // --- pages
+  pages::CPageDoc& document() { return doc_; }
+  const pages::CPageDoc& document() const { return doc_; }
+  // The active page: the last of the document; null before the menu page exists.
+  pages::CBasePageView* ActiveView() const { return doc_.Last(); }
+  CMenuPageView* menu_page() const;
+  // Creates the menu page as the document's first page and activates it.
+  bool CreateMenuPage();
+  // The main frame's navigation target (what the list chooser confirms).
+  const pages::PageDescriptor& navigation_target() const { return target_; }
+  int full_count() const { return full_count_; }
+  const CodeBox& code_box() const { return code_box_; }
+  const CCodeListBox& code_list_box() const { return code_list_box_; }
+  // Key-downs the frame handles for every page (function keys, Enter, Esc, accelerators).
+  void HandleFrameKey(unsigned vk);
+  // Web addresses opened since start-up.
+  const std::vector<std::string>& web_addresses() const { return web_addresses_; }
+
+  // PageFrame
+  void SendRequest(std::span<const uint8_t> packet) override;
+  bool ShowPage(const pages::PageDescriptor& descriptor) override;
+  std::optional<protocol::CodeRecord> NextSecurity(const protocol::CodeRecord& from) override;
+  std::optional<protocol::CodeRecord> PrevSecurity(const protocol::CodeRecord& from) override;
+  void GoBack() override;
+  void GoToMenu() override;
+  void ForwardKeyDown(unsigned vk, unsigned repeat, unsigned flags) override;
+  void ForwardChar(unsigned ch, unsigned repeat, unsigned flags) override;
+  std::string_view CodeBoxText() const override { return code_box_.text(); }
+  const protocol::CodeTable* Codes() const override;
+  const protocol::MarketInfo* Market(int index) const override;
+  host::ColorRef GetColor(int number) const override;
+  host::Font GetFont(int number) const override;
 
   // The communication settings dialog for HQ_Server (command 32799).
   bool RunCommSettings();
@@ -141,8 +190,22 @@ class CMainFrame : public host::Window, public SessionView {
   void OnTimer(unsigned id) override;
   void OnSize(unsigned type, int cx, int cy) override;
   void OnClose() override;
+  void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override;
+  void OnChar(unsigned ch, unsigned repeat, unsigned flags) override;
 
  private:
+  bool RouteCommand(unsigned id);
+  // Takes a page out of the document and destroys it once the handlers on the stack are done.
+  void RetirePage(pages::CBasePageView* page);
+  void ActivateFromStack(pages::CBasePageView* page);
+  bool Accelerator(unsigned vk);
+  void EnterCode();
+  void CodeBoxChanged();
+  void RefillCodeList();
+  void OpenCompanyWeb();
+  void OpenOtherWeb(unsigned id);
+  void OpenBrowser(const std::string& url, unsigned id);
+
   host::SettingsStore& store_;
   kernel::Kernel kernel_;
   KernelAdapter adapter_;
@@ -159,6 +222,15 @@ class CMainFrame : public host::Window, public SessionView {
   unsigned hot_key_code_ = 0;
   bool hot_key_registered_ = false;
   std::vector<std::string> routing_requests_;
+  pages::CPageDoc doc_{this};
+  std::vector<std::unique_ptr<pages::CBasePageView>> retired_;
+  pages::PageDescriptor target_;
+  bool replace_ = false;
+  int full_count_ = 0;
+  CodeBox code_box_;
+  CCodeListBox code_list_box_;
+  unsigned stock_message_ = 0;
+  std::vector<std::string> web_addresses_;
   std::unique_ptr<CProgressWindow> progress_;
   std::unique_ptr<CMessageWindow> message_;
   std::vector<std::pair<std::string, std::string>> message_windows_shown_;

@@ -9,6 +9,10 @@
 #include "host/dialog.h"
 #include "host/gbk_codec.h"
 #include "host/virtual_keys.h"
+#include "host/web_browser.h"
+#include "pages/framework/base_page_view.h"
+#include "pages/framework/json_writer.h"
+#include "pages/framework/page_doc.h"
 #include "shell/frame_flags.h"
 #include "shell/main_frame.h"
 
@@ -116,9 +120,21 @@ std::string DialogJson(const host::Dialog& d) {
 
 ScriptRunner::ScriptRunner(CMainFrame& frame, std::unique_ptr<host::ScriptedMessageBoxes> boxes)
     : frame_(frame),
-      boxes_(boxes ? std::move(boxes) : std::make_unique<host::ScriptedMessageBoxes>()) {}
+      boxes_(boxes ? std::move(boxes) : std::make_unique<host::ScriptedMessageBoxes>()) {
+  // Scripted runs open no browser; the frame records the addresses.
+  host::SetWebAddressHandler([](std::string_view) { return true; });
+}
 
-ScriptRunner::~ScriptRunner() = default;
+ScriptRunner::~ScriptRunner() {
+  host::SetWebAddressHandler({});
+}
+
+host::Window& ScriptRunner::KeyTarget() {
+  if (pages::CBasePageView* page = frame_.ActiveView()) {
+    if (page->IsCreated()) return *page;
+  }
+  return frame_;
+}
 
 bool ScriptRunner::Load(const std::string& path, std::string& error) {
   std::ifstream in(path);
@@ -237,9 +253,10 @@ bool ScriptRunner::RunLine(const Line& line) {
       Fail(line, "unknown key " + line.words[1]);
       return false;
     }
-    frame_.PostMessage(host::WM_KEYDOWN, vk, 1);
+    // Keys arrive where a person's would: at the active page, which passes on what it leaves.
+    KeyTarget().PostMessage(host::WM_KEYDOWN, vk, 1);
   } else if (cmd == "type") {
-    for (char16_t c : host::Utf8ToUtf16(line.rest)) frame_.PostMessage(host::WM_CHAR, c, 1);
+    for (char16_t c : host::Utf8ToUtf16(line.rest)) KeyTarget().PostMessage(host::WM_CHAR, c, 1);
   } else if (cmd == "dialog-set" || cmd == "dialog-press") {
     // Consecutive dialog lines act together on the dialog that is open, or on the next one.
     std::vector<Line> group;
@@ -343,6 +360,50 @@ bool ScriptRunner::RunLine(const Line& line) {
   return true;
 }
 
+// The page stack from the menu page up, the active page with its display objects, the code box
+// and the navigation target.
+std::string ScriptRunner::PagesJson() const {
+  pages::JsonWriter w;
+  w.BeginObject();
+  w.Key("stack").BeginArray();
+  const pages::CPageDoc& doc = frame_.document();
+  for (int i = 0; i < doc.ViewCount(); ++i) {
+    const pages::CBasePageView* p = doc.View(i);
+    w.BeginObject();
+    w.Key("class").String(p->ClassName());
+    w.Key("kind").Int(p->descriptor().kind);
+    w.Key("param").Int(p->descriptor().param);
+    w.Key("security_type").Int(p->descriptor().code.type);
+    w.Key("code").String(p->descriptor().code.Text());
+    w.Key("title").StringGbk(p->title());
+    w.EndObject();
+  }
+  w.EndArray();
+  w.Key("active");
+  if (const pages::CBasePageView* active = frame_.ActiveView()) {
+    active->Describe(w);
+  } else {
+    w.Null();
+  }
+  const pages::PageDescriptor& target = frame_.navigation_target();
+  w.Key("target").BeginObject();
+  w.Key("kind").Int(target.kind).Key("param").Int(target.param);
+  w.Key("security_type").Int(target.code.type).Key("code").String(target.code.Text());
+  w.EndObject();
+  w.Key("code_box").StringGbk(frame_.code_box().text());
+  w.Key("code_list_visible").Bool(frame_.code_list_box().IsVisible());
+  const int selected = frame_.code_list_box().selected();
+  w.Key("code_list_selected")
+      .StringGbk(selected >= 0 ? frame_.code_list_box().entries()[selected].text : "");
+  w.Key("code_list_entries").Int(static_cast<int64_t>(frame_.code_list_box().entries().size()));
+  w.Key("full_count").Int(frame_.full_count());
+  w.Key("web_addresses").BeginArray();
+  for (const std::string& a : frame_.web_addresses()) w.String(a);
+  w.EndArray();
+  w.EndObject();
+  return w.Take();
+}
+
 bool ScriptRunner::Dump(const std::string& path) {
   std::string out = "{\n";
   out += "\"title\":" + Json(frame_.Text()) + ",\n";
@@ -388,7 +449,7 @@ bool ScriptRunner::Dump(const std::string& path) {
     first = false;
   }
   out += "],\n";
-  out += "\"pages\":[],\n";
+  out += "\"pages\":" + PagesJson() + ",\n";
   out += "\"dialogs\":[";
   first = true;
   for (host::Dialog* d :

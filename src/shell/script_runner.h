@@ -42,6 +42,9 @@ class ScriptRunner : public host::Window {
   };
   // Runs lines until one must wait; returns false when the script ended or failed.
   void Step();
+  // Where typed keys and characters go: the active page, else the frame.
+  host::Window& KeyTarget();
+  std::string PagesJson() const;
   void Fail(const Line& line, const std::string& message);
   bool RunLine(const Line& line);
 

@@ -44,6 +44,7 @@ class Session {
   void SetExtraAddress(std::string text) { extra_address_ = std::move(text); }
   void SetThirdLoginText(std::string_view gbk);
   const std::string& status_text() const { return status_text_; }
+  const std::string& password() const { return password_; }
   const std::string& first_web_address() const { return first_web_address_; }
   const std::string& second_web_address() const { return second_web_address_; }
   int tick_count() const { return tick_count_; }
