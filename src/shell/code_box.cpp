@@ -77,8 +77,9 @@ void CodeBox::Enter(std::string_view gbk) {
   market_ = 0;
   if (gbk.size() > kMaxText) {
     const char selector = gbk[kMaxText];
-    if (selector == '1') market_ = protocol::kMarketShanghai;
-    if (selector == '2') market_ = protocol::kMarketShenzhen;
+    // A category past the market's last one makes the search cover the whole market.
+    if (selector == '1') market_ = protocol::kMarketShanghai | 0x0F;
+    if (selector == '2') market_ = protocol::kMarketShenzhen | 0x0F;
     gbk = gbk.substr(0, kMaxText);
   }
   text_.clear();

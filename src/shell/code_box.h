@@ -25,7 +25,8 @@ class CodeBox {
 
   // GBK, at most six bytes.
   const std::string& text() const { return text_; }
-  // The market a longer entered text selected (0x10, 0x20), 0 for both markets.
+  // The search range a longer entered text selected: 0x1F all of Shanghai, 0x2F all of
+  // Shenzhen, 0 both markets.
   protocol::SecurityType market() const { return market_; }
   bool empty() const { return text_.empty(); }
 

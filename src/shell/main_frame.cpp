@@ -754,6 +754,7 @@ void CMainFrame::CodeBoxChanged() {
   if (pane >= 0) info_bar_.SetPaneText(pane, code_box_.empty() ? " " : code_box_.text(), true);
   if (!code_list_box_.IsCreated()) return;
   if (code_box_.empty() || !session_->Has(ShowCodeList)) {
+    code_list_box_.Select(-1);
     code_list_box_.Show(false);
     return;
   }

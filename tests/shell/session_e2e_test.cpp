@@ -220,8 +220,9 @@ TEST(ShellEndToEnd, MenuStateCommandsAndTradeMessages) {
   EXPECT_TRUE(std::regex_search(run.dump2, disconnect_enabled)) << run.dump2;
   EXPECT_TRUE(Has(run.dump2, "{\"id\":32909,\"enabled\":true,\"checked\":false}"));
   EXPECT_TRUE(Has(run.dump2, "{\"id\":32909,\"style\":8192,\"text\":\"CODE\"}"));
-  EXPECT_TRUE(Has(run.dump2, "\"routing_requests\":[\"EnterCode 600000\",\"ShowPage 80 101\"]"))
+  EXPECT_TRUE(Has(run.dump2, "\"routing_requests\":[\"EnterCode 600000\",\"ShowPage 96 48 11:600000"))
       << run.dump2;
+  EXPECT_TRUE(Has(run.dump2, "\"ShowPage 80 101: no page class\"]")) << run.dump2;
   EXPECT_TRUE(Has(run.dump2, "\"TradeDllDeclined\""));
   // The risk disclosure text is blank: no dialog, no box.
   EXPECT_TRUE(Has(run.dump2, "\"message_boxes\":[]")) << run.dump2;
