@@ -64,9 +64,13 @@ class MainFrameTest : public ::testing::Test {
 TEST_F(MainFrameTest, BarsAndPageAreaShareTheClientArea) {
   const host::Rect page = frame_->PageRect();
   const int bottom_bars = frame_->info_bar().BarHeight() + frame_->index_bar().BarHeight();
-  EXPECT_EQ(page, (host::Rect{0, 0, 800, 600 - bottom_bars}));
+  // The menu page, the first page, shows its title in the title bar.
+  EXPECT_TRUE(frame_->title_visible());
+  EXPECT_EQ(page, (host::Rect{0, frame_->title_bar().BarHeight(), 800, 600 - bottom_bars}));
   EXPECT_EQ(frame_->info_bar().WindowRect().bottom, 600) << "the info bar lies lowest";
-  EXPECT_FALSE(frame_->title_visible());
+  frame_->ShowTitleBar(0);
+  EXPECT_EQ(frame_->PageRect(), (host::Rect{0, 0, 800, 600 - bottom_bars}));
+  frame_->SetTitleFont(CSysControl::Instance().GetFont(3));
 
   // A page shows the title bar: it takes the top of the free area.
   frame_->ShowTitleBar(5);
