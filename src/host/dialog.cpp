@@ -1,5 +1,6 @@
 #include "host/dialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,6 +8,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,15 +18,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <deque>
 #include <map>
 
 #include "host/application.h"
 #include "host/font.h"
 #include "host/gbk_codec.h"
+#include "host/key_map.h"
 #include "host/qt_bridge.h"
 #include "host/resources.h"
 #include "host/window.h"
@@ -47,6 +52,20 @@ std::vector<std::string>& Unanswered() {
 
 constexpr int kDataRole = Qt::UserRole + 1;
 
+// A script acts as a person at the dialog, so it starts once the dialog is the active window and
+// its controls take the focus (the window system activates a shown window a little later); a
+// window that never becomes active gets the script after about a second all the same.
+constexpr int kActivationTries = 200;
+void RunWhenActive(QWidget* w, std::function<void()> action, int tries) {
+  QTimer::singleShot(tries == kActivationTries ? 0 : 5, w, [w, action = std::move(action), tries] {
+    if (w->isActiveWindow() || tries <= 0) {
+      action();
+    } else {
+      RunWhenActive(w, std::move(action), tries - 1);
+    }
+  });
+}
+
 struct DialogColors {
   bool set = false;
   ColorRef background = 0;
@@ -61,13 +80,33 @@ DialogColors& Colors() {
 
 class DialogWidget : public QDialog {
  public:
-  DialogWidget(Dialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
+  DialogWidget(Dialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {
+    // Focus moves are application-wide in Qt; the owner keeps those between its own controls.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+      if (owner_) owner_->FocusMoved(old, now);
+    });
+  }
   void Detach() { owner_ = nullptr; }
   void accept() override {
     if (owner_) owner_->HandleCommand(IDOK, BN_CLICKED);
   }
   void reject() override {
     if (owner_) owner_->HandleCommand(IDCANCEL, BN_CLICKED);
+  }
+
+ protected:
+  // QDialog presses only a visible default button; the host's dialogs send the default id's
+  // command whether or not that button is shown.
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const bool plain =
+        !e->modifiers() || (e->modifiers() == Qt::KeypadModifier && e->key() == Qt::Key_Enter);
+    if (enter && plain && owner_) {
+      e->accept();
+      owner_->EnterPressed();
+      return;
+    }
+    QDialog::keyPressEvent(e);
   }
 
  private:
@@ -80,12 +119,23 @@ struct Dialog::Impl {
   std::map<int, ControlKind> kinds;
   std::map<int, unsigned> styles;
   int result = IDCANCEL;
+  int default_id = 0;
   bool ended = false;
   bool building = false;
 
   QWidget* Control(int id) const {
     auto it = controls.find(id);
     return it == controls.end() ? nullptr : it->second;
+  }
+  // The id of the control that `w` is, or is part of (a combo box's edit field, a tab bar); 0
+  // when it belongs to no control of this dialog.
+  int IdOf(const QWidget* w) const {
+    for (; w && w != widget; w = w->parentWidget()) {
+      for (const auto& [id, c] : controls) {
+        if (c == w) return id;
+      }
+    }
+    return 0;
   }
   template <typename T>
   T* As(int id) const {
@@ -115,6 +165,7 @@ bool Dialog::Build() {
   auto* w = new DialogWidget(this, parent_widget);
   impl_->widget = w;
   impl_->controls.clear();
+  impl_->default_id = 0;
   impl_->building = true;
   w->setWindowTitle(QStringFromUtf8(template_.caption));
   if (Colors().set) {
@@ -186,6 +237,9 @@ bool Dialog::Build() {
         auto* b = new QPushButton(text, parent);
         b->setAutoDefault(false);
         b->setDefault(c.kind == ControlKind::kDefaultButton);
+        if (c.kind == ControlKind::kDefaultButton && impl_->default_id == 0) {
+          impl_->default_id = c.id;
+        }
         QObject::connect(b, &QPushButton::clicked, b,
                          [self, id = c.id] { self->HandleCommand(id, BN_CLICKED); });
         control = b;
@@ -235,6 +289,9 @@ bool Dialog::Build() {
         auto* lb = new QListWidget(parent);
         lb->setSelectionMode((c.style & CS_MULTISELECT) ? QAbstractItemView::MultiSelection
                                                         : QAbstractItemView::SingleSelection);
+        // Whole entries, as the host's list boxes scroll: the scroll position is the top entry.
+        lb->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        lb->setUniformItemSizes(true);
         QObject::connect(lb, &QListWidget::itemSelectionChanged, lb, [self, id = c.id] {
           if (!self->impl_->building) self->HandleCommand(id, LBN_SELCHANGE);
         });
@@ -309,7 +366,8 @@ int Dialog::DoModal() {
     if (!Scripts().empty()) {
       auto action = std::move(Scripts().front());
       Scripts().pop_front();
-      QTimer::singleShot(0, w, [this, action = std::move(action)] { action(*this); });
+      RunWhenActive(
+          w, [this, action = std::move(action)] { action(*this); }, kActivationTries);
     } else if (Application::IsHeadless()) {
       Unanswered().push_back(template_.caption);
       QTimer::singleShot(0, w, [this] { EndDialog(IDCANCEL); });
@@ -385,6 +443,48 @@ bool Dialog::OnInitDialog() {
 }
 bool Dialog::OnCommand(int, int) {
   return false;
+}
+void Dialog::OnFocusChange(int, bool) {}
+
+void Dialog::FocusMoved(QWidget* old_widget, QWidget* new_widget) {
+  const int old_id = impl_->IdOf(old_widget);
+  const int new_id = impl_->IdOf(new_widget);
+  if (old_id == new_id) return;
+  if (old_id != 0) OnFocusChange(old_id, false);
+  if (new_id != 0 && impl_->widget) OnFocusChange(new_id, true);
+}
+
+void Dialog::EnterPressed() {
+  if (!impl_->widget) return;
+  // A push button with the focus takes Enter itself.
+  const int focused = FocusedItem();
+  if (auto* b = impl_->As<QPushButton>(focused); b && b->isEnabled()) {
+    HandleCommand(focused, BN_CLICKED);
+    return;
+  }
+  const int def = impl_->default_id;
+  if (def == 0) {
+    HandleCommand(IDOK, BN_CLICKED);
+    return;
+  }
+  QWidget* c = impl_->Control(def);
+  if (!c || c->isEnabled()) HandleCommand(def, BN_CLICKED);
+}
+
+int Dialog::FocusedItem() const {
+  return impl_->widget ? impl_->IdOf(impl_->widget->focusWidget()) : 0;
+}
+
+int Dialog::GetDefID() const {
+  return impl_->default_id;
+}
+
+void Dialog::SetDefID(int id) {
+  impl_->default_id = id;
+  // The frame of the default button follows, for buttons that are shown.
+  for (const auto& [cid, c] : impl_->controls) {
+    if (auto* b = qobject_cast<QPushButton*>(c)) b->setDefault(cid == id);
+  }
 }
 void Dialog::OnOK() {
   EndDialog(IDOK);
@@ -567,7 +667,10 @@ bool Dialog::DeleteString(int id, int index) {
 void Dialog::ResetContent(int id) {
   const bool saved = std::exchange(impl_->building, true);
   if (auto* cb = impl_->As<QComboBox>(id)) cb->clear();
-  if (auto* lb = impl_->As<QListWidget>(id)) lb->clear();
+  if (auto* lb = impl_->As<QListWidget>(id)) {
+    lb->clear();
+    lb->scrollToTop();  // an emptied list starts again at its first entry
+  }
   impl_->building = saved;
 }
 
@@ -749,6 +852,22 @@ bool Dialog::SetSelectedRow(int id, int row) {
   return true;
 }
 
+bool Dialog::SetTopIndex(int id, int index) {
+  auto* lb = impl_->As<QListWidget>(id);
+  if (!lb || index < 0 || index >= lb->count()) return false;
+  lb->scrollToItem(lb->item(index), QAbstractItemView::PositionAtTop);
+  return true;
+}
+
+int Dialog::GetTopIndex(int id) const {
+  auto* lb = impl_->As<QListWidget>(id);
+  if (!lb || lb->count() == 0) return -1;
+  // Asking for an entry's place runs a layout the view still owes, so the scroll range fits the
+  // entries; scrolling by whole entries, the scroll bar's value is then the top entry's index.
+  (void)lb->visualItemRect(lb->item(0));
+  return std::clamp(lb->verticalScrollBar()->value(), 0, lb->count() - 1);
+}
+
 int Dialog::GetCurPage(int id) const {
   auto* t = impl_->As<QTabWidget>(id);
   return t ? t->currentIndex() + 1 : 0;
@@ -789,6 +908,31 @@ bool Dialog::ChooseItem(int id, int index) {
     return true;
   }
   return false;
+}
+
+bool Dialog::PressKey(unsigned virtual_key) {
+  if (!impl_->widget) return false;
+  const int key = QtKeyFromVirtualKey(virtual_key);
+  if (key == 0) return false;
+  QString text;
+  if (key == Qt::Key_Return) {
+    text = QStringLiteral("\r");
+  } else if (key == Qt::Key_Escape) {
+    text = QStringLiteral("\x1b");
+  } else if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
+    text = QChar(key).toLower();
+  }
+  QPointer<QWidget> target = impl_->widget->focusWidget();
+  if (!target) target = impl_->widget.data();
+  // Sent through the application, which passes a key the focus widget ignores on to its parents
+  // up to the dialog, as keyboard input travels.
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(target, &press);
+  if (target) {
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &release);
+  }
+  return true;
 }
 
 Dialog* Dialog::ActiveModal() {

@@ -14,6 +14,8 @@
 #include "host/dialog_template.h"
 #include "host/message_box.h"
 
+class QWidget;
+
 namespace yilan::host {
 
 class Window;
@@ -101,6 +103,21 @@ class Dialog {
   int GetSelectedRow(int id) const;
   bool SetSelectedRow(int id, int row);
 
+  // Makes `index` the first visible entry of a list box, or scrolls as far as the list allows
+  // when fewer entries follow it than the box shows; false for a bad id or index.
+  bool SetTopIndex(int id, int index);
+  // The first visible entry of a list box; -1 for a bad id or an empty list.
+  int GetTopIndex(int id) const;
+
+  // --- keyboard focus and the default button
+  // The control that has the focus, or gets it when the dialog becomes active; 0 when none.
+  int FocusedItem() const;
+  // The button whose command Enter sends when the focus is not on a push button: set at start
+  // to the template's default button (0 when it has none, and Enter then sends IDOK). The
+  // button may be hidden; a disabled one makes Enter do nothing.
+  int GetDefID() const;
+  void SetDefID(int id);
+
   // --- property pages (kTabs)
   int GetCurPage(int id) const;  // 1-based
   void SetCurPage(int id, int page);
@@ -111,6 +128,10 @@ class Dialog {
   bool PressButton(int id);
   // Selects an item of a combo or list box and notifies as a person's choice would.
   bool ChooseItem(int id, int index);
+  // A key pressed and released on the control with the focus (on the dialog when none has it),
+  // delivered as the keyboard's would be: VK_RETURN reaches the default button this way. False
+  // when the dialog is not open or the key has no mapping.
+  bool PressKey(unsigned virtual_key);
 
   // The innermost dialog running DoModal, or null.
   static Dialog* ActiveModal();
@@ -136,6 +157,9 @@ class Dialog {
   // Button clicks (BN_CLICKED), selection changes, edit changes, ... Return true when handled;
   // unhandled IDOK and IDCANCEL clicks go to OnOK and OnCancel.
   virtual bool OnCommand(int id, int code);
+  // A control gained (true) or lost the keyboard focus. When the focus moves between controls the
+  // loss comes first; a control whose dialog turns inactive loses it too. Default: nothing.
+  virtual void OnFocusChange(int id, bool gained);
   // Defaults end the dialog with IDOK / IDCANCEL. Override to validate: not calling EndDialog
   // keeps the dialog open.
   virtual void OnOK();
@@ -143,6 +167,9 @@ class Dialog {
 
  private:
   bool Build();
+  friend class DialogWidget;
+  void FocusMoved(QWidget* old_widget, QWidget* new_widget);
+  void EnterPressed();
 
   DialogTemplate template_;
   Window* parent_;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/beep.h"
 #include "host/gbk_codec.h"
 #include "host/message_box.h"
 #include "host/settings_store.h"
@@ -48,7 +49,6 @@ std::string CUserStockDialog::AllListEntry(const protocol::CodeTable& codes, int
 bool CUserStockDialog::OnInitDialog() {
   modified_ = false;
   by_code_ = false;
-  top_entry_ = -1;
   EnableItem(IDC_USERSTOCK_SAVE, false);
   SetLimitText(IDC_USERSTOCK_SEARCH, kCodeWidth);
   CheckRadioButton(IDC_USERSTOCK_BY_CODE, IDC_USERSTOCK_BY_ABBREVIATION,
@@ -66,7 +66,6 @@ bool CUserStockDialog::OnInitDialog() {
     }
     SetCurSel(IDC_USERSTOCK_USER_LIST, 0);
   }
-  SearchFocusChanged(false);
   return true;
 }
 
@@ -79,8 +78,8 @@ void CUserStockDialog::FillAllList() {
   }
 }
 
-void CUserStockDialog::SearchFocusChanged(bool focused) {
-  default_button_ = focused ? IDC_USERSTOCK_ADD : IDC_USERSTOCK_IDLE;
+void CUserStockDialog::OnFocusChange(int id, bool gained) {
+  if (id == IDC_USERSTOCK_SEARCH) SetDefID(gained ? IDC_USERSTOCK_ADD : IDC_USERSTOCK_IDLE);
 }
 
 bool CUserStockDialog::OnCommand(int id, int code) {
@@ -128,12 +127,10 @@ void CUserStockDialog::SwitchMode(bool by_code) {
   CheckRadioButton(IDC_USERSTOCK_BY_CODE, IDC_USERSTOCK_BY_ABBREVIATION,
                    by_code ? IDC_USERSTOCK_BY_CODE : IDC_USERSTOCK_BY_ABBREVIATION);
   ResetContent(IDC_USERSTOCK_ALL_LIST);
-  top_entry_ = -1;
   FillAllList();
   SetItemText(IDC_USERSTOCK_SEARCH, "");
   SetLimitText(IDC_USERSTOCK_SEARCH, by_code ? kCodeWidth : kAbbreviationWidth);
   SetItemFocus(IDC_USERSTOCK_SEARCH);
-  SearchFocusChanged(true);
 }
 
 void CUserStockDialog::Search() {
@@ -150,7 +147,7 @@ void CUserStockDialog::Search() {
   const ListSearchResult r = SearchSortedList(
       prefixes, host::Utf8ToUtf16(GetItemText(IDC_USERSTOCK_SEARCH)), width, !by_code_);
   if (r.selected < 0) return;
-  if (r.top >= 0) top_entry_ = r.top;
+  if (r.top >= 0) SetTopIndex(IDC_USERSTOCK_ALL_LIST, r.top);
   SetCurSel(IDC_USERSTOCK_ALL_LIST, r.selected);
 }
 
@@ -162,7 +159,7 @@ void CUserStockDialog::Add() {
           ? nullptr
           : codes_->Record(static_cast<int>(GetItemData(IDC_USERSTOCK_ALL_LIST, sel)));
   if (!r) {
-    Beep();
+    host::Beep();
     return;
   }
   const std::string name = ShownName(*r);
@@ -186,7 +183,7 @@ void CUserStockDialog::Add() {
 void CUserStockDialog::Remove() {
   const int sel = GetCurSel(IDC_USERSTOCK_USER_LIST);
   if (sel < 0) {
-    Beep();
+    host::Beep();
     return;
   }
   DeleteString(IDC_USERSTOCK_USER_LIST, sel);

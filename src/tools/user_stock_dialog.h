@@ -26,22 +26,16 @@ class CUserStockDialog : public host::Dialog {
   bool modified() const { return modified_; }
   bool by_code() const { return by_code_; }
   bool by_abbreviation() const { return !by_code_; }
-  // The entry of the all-securities list last scrolled to the top by the search (-1: none).
-  int top_entry() const { return top_entry_; }
-  // Times the dialog beeped (add or remove without a selection).
-  int beeps() const { return beeps_; }
 
   // The text of an all-securities entry for the record at `index` of the code table.
   static std::string AllListEntry(const protocol::CodeTable& codes, int index, bool by_code);
 
-  // The search box gained (true) or lost the focus: button 1000 (add) becomes the default
-  // button while it has it, button 1001 (no action) otherwise.
-  void SearchFocusChanged(bool focused);
-  int default_button() const { return default_button_; }
-
  protected:
   bool OnInitDialog() override;
   bool OnCommand(int id, int code) override;
+  // Enter adds while the search box has the focus: button 1000 (add) is the default button then,
+  // button 1001 (no action) otherwise.
+  void OnFocusChange(int id, bool gained) override;
   // Enter elsewhere than in the search box closes nothing.
   void OnOK() override {}
   void OnCancel() override;
@@ -56,15 +50,11 @@ class CUserStockDialog : public host::Dialog {
   void Save();
   // Close, Cancel and the window's close box.
   void Close(int result);
-  void Beep() { ++beeps_; }
 
   const protocol::CodeTable* codes_;
   host::SettingsStore& store_;
   bool modified_ = false;
   bool by_code_ = false;
-  int top_entry_ = -1;
-  int beeps_ = 0;
-  int default_button_ = 0;
 };
 
 }  // namespace yilan::tools

@@ -5,8 +5,10 @@
 #include <filesystem>
 
 #include "host/application.h"
+#include "host/beep.h"
 #include "host/message_box.h"
 #include "host/settings_store.h"
+#include "host/virtual_keys.h"
 #include "resources/tools_resource_ids.h"
 #include "tools/code_table_fixture.h"
 #include "tools/stored_list.h"
@@ -80,10 +82,15 @@ TEST_F(UserStockDialogTest, OpensWithTheStoredListAndAbbreviations) {
     EXPECT_EQ(d.GetItemData(IDC_USERSTOCK_USER_LIST, 0), 0x11);
     EXPECT_EQ(d.GetItemData(IDC_USERSTOCK_USER_LIST, 1), 0);
     EXPECT_EQ(d.GetCurSel(IDC_USERSTOCK_USER_LIST), 0);
-    EXPECT_EQ(d.default_button(), IDC_USERSTOCK_IDLE);
-    // The dialog's own OK does not close it.
+    EXPECT_NE(d.FocusedItem(), IDC_USERSTOCK_SEARCH);
+    EXPECT_EQ(d.GetDefID(), IDC_USERSTOCK_IDLE);
+    // The dialog's own OK does not close it, nor does Enter away from the search box.
     d.HandleCommand(host::IDOK, host::BN_CLICKED);
     EXPECT_TRUE(d.IsOpen());
+    d.SetItemFocus(IDC_USERSTOCK_USER_LIST);
+    EXPECT_TRUE(d.PressKey(host::VK_RETURN));
+    EXPECT_TRUE(d.IsOpen());
+    EXPECT_EQ(d.GetCount(IDC_USERSTOCK_USER_LIST), 2);
   });
   EXPECT_EQ(result, -7);
 }
@@ -93,21 +100,31 @@ TEST_F(UserStockDialogTest, SearchSelectsByAbbreviationAndByCode) {
     auto selected = [&] {
       return d.GetString(IDC_USERSTOCK_ALL_LIST, d.GetCurSel(IDC_USERSTOCK_ALL_LIST));
     };
-    d.SetItemText(IDC_USERSTOCK_SEARCH, "gn");  // the first entry: selected, not scrolled
+    d.SetItemText(IDC_USERSTOCK_SEARCH, "hac");  // scrolled to the top...
+    EXPECT_EQ(selected(), "HAC \t沪股2");
+    EXPECT_EQ(d.GetTopIndex(IDC_USERSTOCK_ALL_LIST), d.GetCurSel(IDC_USERSTOCK_ALL_LIST));
+    d.SetItemText(IDC_USERSTOCK_SEARCH, "gn");  // ...while the first entry is only selected
     EXPECT_EQ(selected(), "GN  \t国农");
-    EXPECT_EQ(d.top_entry(), -1);
+    EXPECT_EQ(d.GetCurSel(IDC_USERSTOCK_ALL_LIST), 0);
+    EXPECT_EQ(d.GetTopIndex(IDC_USERSTOCK_ALL_LIST), 0) << "brought into view";
     d.SetItemText(IDC_USERSTOCK_SEARCH, "gzyh");  // an exact match is scrolled to the top
     EXPECT_EQ(selected(), "GZYH\t国债一号");
-    EXPECT_EQ(d.top_entry(), d.GetCurSel(IDC_USERSTOCK_ALL_LIST));
+    EXPECT_EQ(d.GetTopIndex(IDC_USERSTOCK_ALL_LIST), d.GetCurSel(IDC_USERSTOCK_ALL_LIST));
     d.SetItemText(IDC_USERSTOCK_SEARCH, "hbc");  // HBC: the abbreviation of 沪股28
     EXPECT_EQ(selected(), "HBC \t沪股28");
+    EXPECT_EQ(d.GetTopIndex(IDC_USERSTOCK_ALL_LIST), d.GetCurSel(IDC_USERSTOCK_ALL_LIST));
     d.SetItemText(IDC_USERSTOCK_SEARCH, "hz");  // after every H.. entry: the next one
     EXPECT_EQ(selected().substr(0, 4), "PAYH");
+    EXPECT_EQ(d.GetTopIndex(IDC_USERSTOCK_ALL_LIST), d.GetCurSel(IDC_USERSTOCK_ALL_LIST));
 
-    // By code: the list is rebuilt, the box emptied and limited to six characters.
+    // By code: the list is rebuilt, the box emptied and limited to six characters; it has the
+    // focus, so Enter would add.
     ASSERT_TRUE(d.PressButton(IDC_USERSTOCK_BY_CODE));
     EXPECT_TRUE(d.by_code());
     EXPECT_EQ(d.GetItemText(IDC_USERSTOCK_SEARCH), "");
+    EXPECT_EQ(d.FocusedItem(), IDC_USERSTOCK_SEARCH);
+    EXPECT_EQ(d.GetDefID(), IDC_USERSTOCK_ADD);
+    EXPECT_EQ(d.GetTopIndex(IDC_USERSTOCK_ALL_LIST), 0);
     EXPECT_EQ(d.GetCount(IDC_USERSTOCK_ALL_LIST), table_.size());
     d.SetItemText(IDC_USERSTOCK_SEARCH, "60001");
     EXPECT_EQ(selected(), "600010\t沪股10");
@@ -125,19 +142,23 @@ TEST_F(UserStockDialogTest, SearchSelectsByAbbreviationAndByCode) {
 
 TEST_F(UserStockDialogTest, AddRemoveAndSave) {
   host::ScriptedMessageBoxes boxes;
+  int beeps = 0;
+  const host::BeepHandler previous = host::SetBeepHandler([&beeps] { ++beeps; });
   WriteStoredList(store_, kUserStockList, std::vector<StoredItem>{{"旧股", "1234"}});
   Run([&](CUserStockDialog& d) {
     // Remove without a selection beeps.
     d.SetCurSel(IDC_USERSTOCK_USER_LIST, -1);
     d.HandleCommand(IDC_USERSTOCK_USER_LIST, host::LBN_DBLCLK);
-    EXPECT_EQ(d.beeps(), 1);
-    // Add without a selection beeps too.
-    d.HandleCommand(IDC_USERSTOCK_ADD, host::BN_CLICKED);
-    EXPECT_EQ(d.beeps(), 2);
+    EXPECT_EQ(beeps, 1);
+    // Add without a selection beeps too: Enter in the search box presses the hidden add button.
+    d.SetItemFocus(IDC_USERSTOCK_SEARCH);
+    EXPECT_EQ(d.GetDefID(), IDC_USERSTOCK_ADD);
+    EXPECT_TRUE(d.PressKey(host::VK_RETURN));
+    EXPECT_EQ(beeps, 2);
     EXPECT_FALSE(d.modified());
 
     d.SetItemText(IDC_USERSTOCK_SEARCH, "payh");
-    ASSERT_TRUE(d.PressButton(IDC_USERSTOCK_ADD));  // Enter in the search box
+    ASSERT_TRUE(d.PressKey(host::VK_RETURN));  // adds the entry the search selected
     EXPECT_EQ(d.GetItemText(IDC_USERSTOCK_SEARCH), "");
     EXPECT_TRUE(d.modified());
     EXPECT_TRUE(d.IsItemEnabled(IDC_USERSTOCK_SAVE));
@@ -147,6 +168,14 @@ TEST_F(UserStockDialogTest, AddRemoveAndSave) {
     EXPECT_EQ(boxes.Records()[0].text, "平安银行 已在用户自选股列表中");
     EXPECT_EQ(Entries(d, IDC_USERSTOCK_USER_LIST),
               (std::vector<std::string>{"1234  \t旧股", "000001\t平安银行"}));
+    // Away from the search box Enter presses the idle button: nothing is added.
+    d.SetItemText(IDC_USERSTOCK_SEARCH, "wka");
+    d.SetItemFocus(IDC_USERSTOCK_ALL_LIST);
+    EXPECT_EQ(d.GetDefID(), IDC_USERSTOCK_IDLE);
+    EXPECT_TRUE(d.PressKey(host::VK_RETURN));
+    EXPECT_EQ(d.GetCount(IDC_USERSTOCK_USER_LIST), 2);
+    EXPECT_EQ(boxes.Records().size(), 1u);
+    EXPECT_EQ(beeps, 2);
 
     d.SetItemText(IDC_USERSTOCK_SEARCH, "yssb");  // no exact match: the next entry
     d.SetItemText(IDC_USERSTOCK_SEARCH, "ysbg");
@@ -158,6 +187,7 @@ TEST_F(UserStockDialogTest, AddRemoveAndSave) {
     EXPECT_FALSE(d.modified());
     EXPECT_FALSE(d.IsItemEnabled(IDC_USERSTOCK_SAVE));
   });
+  host::SetBeepHandler(previous);
   const std::vector<StoredItem> want = {{"平安银行", "00000133"}, {"云赛Ｂ股", "90090118"}};
   EXPECT_EQ(ReadStoredList(store_, kUserStockList), want);
   EXPECT_EQ(store_.ReadText(kUserStockList, "旧股"), "1234");  // left behind, not listed
