@@ -69,7 +69,7 @@ struct TableSpec {
   uint16_t flags = 0;
   int32_t size = 0;
   int32_t minimum = 0;
-  std::string caption;  // GBK; cut to 63 bytes when the spec is taken
+  std::string caption;  // GBK; cut to 63 bytes when the table takes it
   TablePen separator;   // line after this column (row)
   host::ColorRef caption_color = host::RGB(255, 255, 255);
   int32_t color_id = 20;  // display colour of the cells; kColorByMarker = by trend marker
