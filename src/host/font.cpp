@@ -1,6 +1,9 @@
 #include "host/font.h"
 
 #include <QFontMetrics>
+#include <algorithm>
+#include <array>
+#include <type_traits>
 
 #include "host/font_table.h"
 #include "host/gbk_codec.h"
@@ -24,8 +27,6 @@ QFont MakeQFont(const FontDesc& desc, int pixel_size) {
 }
 
 std::shared_ptr<const Font::Impl> MakeImpl(const FontDesc& desc) {
-  auto impl = std::make_shared<Font::Impl>();
-  impl->desc = desc;
   int em = 12;
   if (desc.height < 0) {
     em = -desc.height;
@@ -38,8 +39,8 @@ std::shared_ptr<const Font::Impl> MakeImpl(const FontDesc& desc) {
       --em;
     }
   }
-  impl->qfont = MakeQFont(desc, em);
-  QFontMetrics fm(impl->qfont);
+  auto impl = std::make_shared<Font::Impl>(desc, MakeQFont(desc, em));
+  const QFontMetrics& fm = impl->fm;
   TextMetrics& m = impl->metrics;
   m.ascent = fm.ascent();
   m.descent = fm.descent();
@@ -91,14 +92,86 @@ std::string Font::FamilyName() const {
   return Utf8FromQString(impl().qfont.family());
 }
 
+namespace {
+
+// The characters of numbers as the tables show them: prices, volumes, percentages, times, codes.
+constexpr std::string_view kTableChars = " +-.,%:/()0123456789";
+
+constexpr std::array<bool, 128> TableCharSet() {
+  std::array<bool, 128> set{};
+  for (char c : kTableChars) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+constexpr std::array<bool, 128> kIsTableChar = TableCharSet();
+
+template <typename Char>
+bool AllTableChars(const Char* text, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<std::make_unsigned_t<Char>>(text[i]);
+    if (c >= 128 || !kIsTableChar[c]) return false;
+  }
+  return true;
+}
+
+// Longer texts seldom repeat; the cache keeps short ones and starts afresh when full.
+constexpr size_t kMaxCachedText = 32;
+constexpr size_t kMaxCachedTexts = 512;
+
+}  // namespace
+
+bool Font::Impl::TableAdvancesUsable() const {
+  if (ascii_state == AsciiState::kUnknown) {
+    // Each character's advance as Qt lays it out alone, then checked: a run of 64 of one
+    // character must be 64 advances (no fraction lost to rounding) and the whole set in a row
+    // the sum of its advances (no kerning or ligature between them). A font failing either is
+    // always measured by Qt.
+    bool exact = true;
+    int sum = 0;
+    for (char c : kTableChars) {
+      const int advance = fm.horizontalAdvance(QString(QChar(c)));
+      const int run = fm.horizontalAdvance(QString(64, QChar(c)));
+      exact = exact && advance >= 0 && advance < 1000 && run == 64 * advance;
+      ascii_advance[static_cast<unsigned char>(c)] = static_cast<int16_t>(advance);
+      sum += advance;
+    }
+    QString all = QString::fromLatin1(kTableChars.data(), kTableChars.size());
+    exact = exact && fm.horizontalAdvance(all) == sum;
+    std::reverse(all.begin(), all.end());
+    exact = exact && fm.horizontalAdvance(all) == sum;
+    ascii_state = exact ? AsciiState::kUsable : AsciiState::kUnusable;
+  }
+  return ascii_state == AsciiState::kUsable;
+}
+
+int Font::Impl::WidthOf(const QString& text) const {
+  if (AllTableChars(text.utf16(), static_cast<size_t>(text.size())) && TableAdvancesUsable()) {
+    int w = 0;
+    for (QChar c : text) w += ascii_advance[c.unicode()];
+    return w;
+  }
+  return fm.horizontalAdvance(text);
+}
+
+int Font::Impl::WidthOfGbk(std::string_view gbk) const {
+  if (AllTableChars(gbk.data(), gbk.size()) && TableAdvancesUsable()) {
+    int w = 0;
+    for (char c : gbk) w += ascii_advance[static_cast<unsigned char>(c)];
+    return w;
+  }
+  if (gbk.size() > kMaxCachedText) return fm.horizontalAdvance(QStringFromGbk(gbk));
+  if (auto it = gbk_widths.find(gbk); it != gbk_widths.end()) return it->second;
+  const int w = fm.horizontalAdvance(QStringFromGbk(gbk));
+  if (gbk_widths.size() >= kMaxCachedTexts) gbk_widths.clear();
+  gbk_widths.emplace(gbk, w);
+  return w;
+}
+
 Size Font::TextExtentUtf8(std::string_view utf8) const {
-  QFontMetrics fm(impl().qfont);
-  return {fm.horizontalAdvance(QStringFromUtf8(utf8)), impl().metrics.height};
+  return {impl().WidthOf(QStringFromUtf8(utf8)), impl().metrics.height};
 }
 
 Size Font::TextExtent(std::string_view gbk) const {
-  QFontMetrics fm(impl().qfont);
-  return {fm.horizontalAdvance(QStringFromGbk(gbk)), impl().metrics.height};
+  return {impl().WidthOfGbk(gbk), impl().metrics.height};
 }
 
 const QFont& QFontOf(const Font& font) {
@@ -106,6 +179,10 @@ const QFont& QFontOf(const Font& font) {
 }
 
 QString QStringFromGbk(std::string_view gbk) {
+  // Plain ASCII reads the same in GBK and Latin-1.
+  if (std::all_of(gbk.begin(), gbk.end(), [](char c) { return (c & 0x80) == 0; })) {
+    return QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()));
+  }
   return QStringFromUtf8(GbkToUtf8(gbk));
 }
 std::string GbkFromQString(const QString& s) {

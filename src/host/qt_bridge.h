@@ -3,12 +3,16 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
-#include <memory>
 #include "host/color.h"
 #include "host/font.h"
 #include "host/geometry.h"
@@ -21,9 +25,32 @@ class Window;
 class Surface;
 
 struct Font::Impl {
+  Impl(const FontDesc& d, const QFont& f) : desc(d), qfont(f), fm(f) {}
+
   FontDesc desc;
   QFont qfont;
   TextMetrics metrics;
+  // Made once: building a QFontMetrics looks the font up again on every call.
+  QFontMetrics fm;
+
+  // The width of one line of text: the Qt measure, with shortcuts that give the same numbers.
+  int WidthOf(const QString& text) const;
+  int WidthOfGbk(std::string_view gbk) const;
+
+  // Measuring caches, filled as texts are measured (on the UI thread, as all drawing is).
+  // Advances of the characters that tables measure most (digits, signs, space); used for a text
+  // of only those once checked to add up exactly as the font lays them out.
+  enum class AsciiState : int8_t { kUnknown, kUsable, kUnusable };
+  mutable AsciiState ascii_state = AsciiState::kUnknown;
+  mutable std::array<int16_t, 128> ascii_advance{};
+  // Widths of other GBK texts measured lately (names repeat on every table update).
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> gbk_widths;
+
+  bool TableAdvancesUsable() const;
 };
 
 inline QString QStringFromUtf8(std::string_view s) {

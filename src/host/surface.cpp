@@ -26,6 +26,9 @@ struct Surface::Impl {
   Point origin;
   QPainter painter;
 
+  void TextOut(int x, int y, const QString& text);
+  int DrawText(QString text, Rect& rect, unsigned format);
+
   void Begin() {
     painter.begin(image);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -287,50 +290,54 @@ TextMetrics Surface::GetTextMetrics() const {
 }
 
 void Surface::TextOut(int x, int y, std::string_view gbk) {
-  TextOutUtf8(x, y, Utf8FromQString(QStringFromGbk(gbk)));
+  impl_->TextOut(x, y, QStringFromGbk(gbk));
 }
 
 void Surface::TextOutUtf8(int x, int y, std::string_view utf8) {
-  Impl& d = *impl_;
-  const QString text = QStringFromUtf8(utf8);
-  const QFont& qf = QFontOf(d.font);
-  const TextMetrics m = d.font.Metrics();
-  d.PlainCopy();
-  if (d.bk_mode == BkMode::kOpaque) {
-    const int w = QFontMetrics(qf).horizontalAdvance(text);
-    d.painter.fillRect(QRect(x, y, w, m.height), QColor::fromRgb(QRgbOf(d.bk_color)));
+  impl_->TextOut(x, y, QStringFromUtf8(utf8));
+}
+
+void Surface::Impl::TextOut(int x, int y, const QString& text) {
+  const Font::Impl& f = font.impl();
+  const TextMetrics& m = f.metrics;
+  PlainCopy();
+  if (bk_mode == BkMode::kOpaque) {
+    painter.fillRect(QRect(x, y, f.WidthOf(text), m.height), QColor::fromRgb(QRgbOf(bk_color)));
   }
-  d.painter.setFont(qf);
-  d.painter.setPen(QColor::fromRgb(QRgbOf(d.text_color)));
-  d.painter.drawText(QPoint(x, y + m.ascent), text);
+  painter.setFont(f.qfont);
+  painter.setPen(QColor::fromRgb(QRgbOf(text_color)));
+  painter.drawText(QPoint(x, y + m.ascent), text);
 }
 
 int Surface::DrawText(std::string_view gbk, Rect& rect, unsigned format) {
-  return DrawTextUtf8(Utf8FromQString(QStringFromGbk(gbk)), rect, format);
+  return impl_->DrawText(QStringFromGbk(gbk), rect, format);
 }
 
 int Surface::DrawTextUtf8(std::string_view utf8, Rect& rect, unsigned format) {
-  Impl& d = *impl_;
-  QString text = QStringFromUtf8(utf8);
+  return impl_->DrawText(QStringFromUtf8(utf8), rect, format);
+}
+
+int Surface::Impl::DrawText(QString text, Rect& rect, unsigned format) {
+  Impl& d = *this;
   if (!(format & DT_NOPREFIX)) text = StripPrefix(text);
   text.remove(u'\r');
-  const QFont& qf = QFontOf(d.font);
-  const QFontMetrics fm(qf);
-  const TextMetrics m = d.font.Metrics();
+  const Font::Impl& f = d.font.impl();
+  const QFont& qf = f.qfont;
+  const TextMetrics m = f.metrics;
   const int tab = 8 * std::max(1, m.ave_char_width);
 
   auto width_of = [&](const QString& line) {
     if (!(format & DT_EXPANDTABS) || !line.contains(u'\t')) {
       QString plain = line;
       plain.replace(u'\t', u' ');
-      return fm.horizontalAdvance(plain);
+      return f.WidthOf(plain);
     }
     int w = 0;
     bool first = true;
     for (const QString& part : line.split(u'\t')) {
       if (!first) w = (w / tab + 1) * tab;
       first = false;
-      w += fm.horizontalAdvance(part);
+      w += f.WidthOf(part);
     }
     return w;
   };
@@ -408,7 +415,7 @@ int Surface::DrawTextUtf8(std::string_view utf8, Rect& rect, unsigned format) {
         if (!first) cx = (cx / tab + 1) * tab;
         first = false;
         d.painter.drawText(QPoint(x + cx, y + m.ascent), part);
-        cx += fm.horizontalAdvance(part);
+        cx += f.WidthOf(part);
       }
     } else {
       QString plain = line;
