@@ -82,10 +82,13 @@ class DialogWidget : public QDialog {
  public:
   DialogWidget(Dialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {
     // Focus moves are application-wide in Qt; the owner keeps those between its own controls.
-    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-      if (owner_) owner_->FocusMoved(old, now);
-    });
+    focus_connection_ = QObject::connect(qApp, &QApplication::focusChanged, this,
+                                         [this](QWidget* old, QWidget* now) {
+                                           if (owner_) owner_->FocusMoved(old, now);
+                                         });
   }
+  // QWidget's destructor still moves the focus away; by then this object is only a QWidget.
+  ~DialogWidget() override { QObject::disconnect(focus_connection_); }
   void Detach() { owner_ = nullptr; }
   void accept() override {
     if (owner_) owner_->HandleCommand(IDOK, BN_CLICKED);
@@ -111,6 +114,7 @@ class DialogWidget : public QDialog {
 
  private:
   Dialog* owner_;
+  QMetaObject::Connection focus_connection_;
 };
 
 struct Dialog::Impl {
