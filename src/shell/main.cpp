@@ -1,6 +1,8 @@
 // yilan: the quote client. Options: --headless, --size WxH, --config DIR, --set SECTION/NAME=VALUE
-// (repeatable), --script FILE. Any other argument counts as a start command line, which makes
-// the one-shot StartInfo account the current one.
+// (repeatable; a plain decimal number is stored as an integer, anything else, or a value in
+// double quotes, as text), --script FILE. Any other argument counts as a start command line,
+// which makes the one-shot StartInfo account the current one.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -32,14 +34,13 @@ struct Options {
   bool command_line = false;
 };
 
-bool IsInteger(const std::string& v) {
-  if (v.empty() || v.size() > 10) return false;
-  size_t i = v[0] == '-' ? 1 : 0;
-  if (i == v.size()) return false;
-  for (; i < v.size(); ++i) {
-    if (v[i] < '0' || v[i] > '9') return false;
-  }
-  return true;
+// A number written the way the store writes integers: no leading zeros (stored items such as
+// "00000133" are texts), within 32 bits.
+bool IsInteger(const std::string& v, int& out) {
+  const char* first = v.data();
+  const char* last = v.data() + v.size();
+  const auto [end, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && end == last && std::to_string(out) == v;
 }
 
 int Usage(const std::string& error) {
@@ -100,8 +101,11 @@ int main(int argc, char** argv) {
       const std::string section = s.substr(0, slash);
       const std::string name = s.substr(slash + 1, eq - slash - 1);
       const std::string val = s.substr(eq + 1);
-      if (IsInteger(val)) {
-        store.WriteInt(section, name, std::atoi(val.c_str()));
+      int number = 0;
+      if (val.size() >= 2 && val.front() == '"' && val.back() == '"') {
+        store.WriteText(section, name, val.substr(1, val.size() - 2));
+      } else if (IsInteger(val, number)) {
+        store.WriteInt(section, name, number);
       } else {
         store.WriteText(section, name, val);
       }

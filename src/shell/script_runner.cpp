@@ -143,11 +143,11 @@ bool ScriptRunner::Load(const std::string& path, std::string& error) {
     return false;
   }
   static const std::map<std::string, std::pair<size_t, size_t>> kArity = {
-      {"key", {1, 5}},          {"type", {1, 1000}},    {"command", {1, 1}},
-      {"wait", {1, 1}},         {"wait-reply", {1, 2}}, {"dialog-set", {2, 1000}},
-      {"dialog-press", {1, 1}}, {"answer", {1, 1}},     {"shot", {1, 1}},
-      {"dump", {1, 1}},         {"quit", {0, 0}},       {"message", {2, 1000}},
-      {"move", {3, 3}},
+      {"key", {1, 5}},           {"type", {1, 1000}},      {"command", {1, 1}},
+      {"wait", {1, 1}},          {"wait-reply", {1, 2}},   {"wait-next-reply", {1, 2}},
+      {"dialog-set", {2, 1000}}, {"dialog-press", {1, 1}}, {"answer", {1, 1}},
+      {"shot", {1, 1}},          {"dump", {1, 1}},         {"quit", {0, 0}},
+      {"message", {2, 1000}},    {"move", {3, 3}},
   };
   std::string text;
   int number = 0;
@@ -195,6 +195,8 @@ void ScriptRunner::Fail(const Line& line, const std::string& message) {
 void ScriptRunner::Step() {
   while (!done_ && next_ < lines_.size()) {
     if (NowMs() < wait_until_ms_) return;
+    // A dialog that opened with a queued group acts on it first, as the script's order says.
+    if (*queued_dialog_groups_ > 0 && host::Dialog::ActiveModal() != nullptr) return;
     const Line& line = lines_[next_];
     if (waiting_reply_) {
       long long type = 0;
@@ -230,12 +232,18 @@ bool ScriptRunner::RunLine(const Line& line) {
     ++next_;
     return false;
   }
-  if (cmd == "wait-reply") {
+  // wait-reply TYPE [MS]: the next reply of TYPE not yet waited for, counting from the start;
+  // wait-next-reply TYPE [MS]: a reply of TYPE that arrives after this line begins (pushed
+  // updates keep coming, so only a later one shows what changed since the last dump).
+  if (cmd == "wait-reply" || cmd == "wait-next-reply") {
     long long timeout = kDefaultReplyTimeoutMs;
     if (!ParseNumber(line.words[1], n) || n < 0 || n > 0xFFFF ||
         (line.words.size() > 2 && !ParseNumber(line.words[2], timeout))) {
-      Fail(line, "bad wait-reply");
+      Fail(line, "bad " + cmd);
       return false;
+    }
+    if (cmd == "wait-next-reply") {
+      consumed_replies_[static_cast<int>(n)] = frame_.RepliesSeen(static_cast<uint16_t>(n));
     }
     waiting_reply_ = true;
     deadline_ms_ = NowMs() + timeout;
@@ -291,7 +299,12 @@ bool ScriptRunner::RunLine(const Line& line) {
     if (host::Dialog* modal = host::Dialog::ActiveModal()) {
       act(*modal);
     } else {
-      host::Dialog::QueueModalScript(act);
+      // The next dialog runs the group once it is active; Step holds later lines until then.
+      ++*queued_dialog_groups_;
+      host::Dialog::QueueModalScript([act, pending = queued_dialog_groups_](host::Dialog& d) {
+        --*pending;
+        act(d);
+      });
     }
     return true;
   } else if (cmd == "answer") {

@@ -56,6 +56,8 @@ class ScriptRunner : public host::Window {
   bool waiting_reply_ = false;
   bool done_ = false;
   std::map<int, int> consumed_replies_;
+  // Dialog lines queued for a dialog not yet open whose dialog has not run them yet.
+  std::shared_ptr<int> queued_dialog_groups_ = std::make_shared<int>(0);
   size_t boxes_dumped_ = 0;
   std::unique_ptr<host::ScriptedMessageBoxes> boxes_;
   std::vector<std::unique_ptr<std::string>> message_texts_;  // lParam texts of `message` lines

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -37,7 +38,8 @@ class Station {
       execv(argv[0], argv.data());
       _exit(127);
     }
-    for (int i = 0; i < 100 && port_ == 0; ++i) {
+    // Up to 30 s: a loaded machine or a sanitizer build starts slowly.
+    for (int i = 0; i < 600 && port_ == 0; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       std::ifstream in(out_);
       std::stringstream text;
@@ -70,6 +72,8 @@ struct ClientRun {
   std::string dump2;  // dump2.json
   bool dump2_written = false;
   std::string err;
+  std::map<std::string, std::string> files;  // every *.json the script wrote, by file name
+  std::string settings;                      // the settings file as the run left it
 };
 
 struct ClientOptions {
@@ -118,6 +122,11 @@ inline ClientRun RunClient(int port, const std::string& script, const std::strin
   run.dump2_written = fs::exists(dir / "dump2.json");
   run.dump2 = read("dump2.json");
   run.err = read("err.txt");
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+    const std::string file = e.path().filename().string();
+    if (e.path().extension() == ".json") run.files[file] = read(file.c_str());
+  }
+  run.settings = read("cfg/settings.conf");
   fs::remove_all(dir);
   return run;
 }

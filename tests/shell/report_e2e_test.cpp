@@ -1,0 +1,219 @@
+// End to end: the quote report pages with yilan-station and the headless client. The user's
+// list (F6), a category report ("1" and Enter), paging, pushed updates, Enter on a row, and the
+// dialog "设定用户自选股" (command 32800) changing the list that F6 then shows.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e_harness.h"
+
+namespace {
+
+using namespace yilan::shell::testing;
+
+struct Cell {
+  std::string text;
+  int color = 0;
+};
+using Rows = std::vector<std::vector<Cell>>;
+
+// The cells of the active page's report table, row by row, from a dump.
+Rows ReportRows(const std::string& dump) {
+  Rows rows;
+  const size_t active = dump.find("\"active\":{\"class\":\"CReportPageView\"");
+  if (active == std::string::npos) return rows;
+  const size_t table = dump.find("{\"class\":\"CReportTable\"", active);
+  if (table == std::string::npos) return rows;
+  const size_t start = dump.find("\"rows\":[", table);
+  if (start == std::string::npos) return rows;
+  // The rows array ends where its bracket closes; cell texts hold no brackets.
+  size_t end = start + 8;
+  for (int depth = 1; end < dump.size() && depth > 0; ++end) {
+    if (dump[end] == '"') {
+      for (++end; end < dump.size() && dump[end] != '"'; ++end) {
+        if (dump[end] == '\\') ++end;
+      }
+    } else if (dump[end] == '[') {
+      ++depth;
+    } else if (dump[end] == ']') {
+      --depth;
+    }
+  }
+  const std::string text = dump.substr(start + 8, end - start - 9);
+  static const std::regex kRow("\\[([^\\]]*)\\]");
+  static const std::regex kCell("\\{\"text\":\"((?:[^\"\\\\]|\\\\.)*)\",\"color\":([0-9]+)\\}");
+  for (auto r = std::sregex_iterator(text.begin(), text.end(), kRow); r != std::sregex_iterator();
+       ++r) {
+    const std::string row = (*r)[1];
+    std::vector<Cell>& cells = rows.emplace_back();
+    for (auto c = std::sregex_iterator(row.begin(), row.end(), kCell); c != std::sregex_iterator();
+         ++c) {
+      cells.push_back({(*c)[1], std::stoi((*c)[2])});
+    }
+  }
+  return rows;
+}
+
+std::vector<std::string> Names(const Rows& rows) {
+  std::vector<std::string> names;
+  for (const auto& r : rows) names.push_back(r.empty() ? std::string() : r[0].text);
+  return names;
+}
+
+std::string Show(const Rows& rows) {
+  std::string out;
+  for (const auto& r : rows) {
+    for (const Cell& c : r) out += c.text + "|";
+    out += "\n";
+  }
+  return out;
+}
+
+// A row as a filled snapshot shows it: a name in Chinese (GB2312 characters are three bytes in
+// UTF-8), prices with two decimals in 开盘, 成交, 最高, 最低, 买入, 卖出, whole hands in 总手
+// and 现手, the change in percent, and the colours of rise and fall.
+void ExpectQuoteRow(const std::vector<Cell>& row, const std::string& where) {
+  ASSERT_EQ(row.size(), 11u) << where;
+  EXPECT_TRUE(std::regex_match(row[0].text, std::regex("([\\xE4-\\xE9][\\x80-\\xBF]{2}){2,4}")))
+      << where << ": name " << row[0].text;
+  EXPECT_EQ(row[0].color, 9) << where;
+  static const std::regex kPrice("[+ -]?[0-9]+\\.[0-9]{2}");
+  for (int c : {1, 2, 6, 7, 8, 9}) {
+    EXPECT_TRUE(std::regex_match(row[c].text, kPrice))
+        << where << ": column " << c << " " << row[c].text;
+    // Rise red (3), unchanged white (4), fall green (5).
+    EXPECT_TRUE(row[c].color >= 3 && row[c].color <= 5) << where << ": column " << c;
+  }
+  EXPECT_TRUE(std::regex_match(row[4].text, std::regex("[0-9]+"))) << where << " " << row[4].text;
+  EXPECT_NE(row[4].text, "0") << where << ": the morning's volume";
+  EXPECT_EQ(row[4].color, 1) << where;
+  EXPECT_EQ(row[5].color, 2) << where;
+  EXPECT_TRUE(std::regex_match(row[10].text, std::regex("[+-][0-9]+\\.[0-9]{2}| －")))
+      << where << ": change in percent " << row[10].text;
+  // The change and the change in percent agree in direction with the last price.
+  EXPECT_EQ(row[3].color, row[2].color) << where;
+  EXPECT_EQ(row[10].color, row[2].color) << where;
+}
+
+// The securities the tests name: 600000 and 000001 open the A shares of the two markets. Items
+// are texts: quoted, or kept as text by their leading zeros.
+const std::string kUserList =
+    "--set 自选股/ItemNum=3 --set '自选股/AllItem=甲;乙;丙;' --set '自选股/甲=\"60000017\"' "
+    "--set '自选股/乙=\"99999917\"' --set 自选股/丙=00000133";
+
+TEST(ReportEndToEnd, UserListAndCategoryReportsShowLiveQuotesPagesAndOpenASecurity) {
+  // 61 Shanghai A shares: four screens, the last holding one row. Fast simulated time so that
+  // trades follow each other within a fraction of a real second.
+  Station station({"--quiet", "--clock", "10:00", "--speed", "20", "--shares", "61"});
+  ASSERT_GT(station.port(), 0);
+  std::string script =
+      "wait-reply 0x0CC0 20000\n"
+      // 深Ａ报价, whose first row is 000001.
+      "type 3\nkey Enter\nwait-reply 0x0300 20000\ndump sz.json\n"
+      // 上Ａ报价, then Page Down, Page Up back, Page Up from the first screen to the last.
+      "type 1\nkey Enter\nwait-reply 0x0300 20000\ndump sh1.json\n"
+      "key PageDown\nwait-reply 0x0300 20000\ndump sh2.json\n"
+      "key PageUp\nwait-reply 0x0300 20000\ndump sh1again.json\n"
+      "key PageUp\nwait-reply 0x0300 20000\ndump shlast.json\n"
+      // F6: the user's list; then the pushed updates.
+      "key F6\nwait-reply 0x0300 20000\ndump dump.json\n";
+  for (int i = 0; i < 8; ++i) {
+    script += "wait-next-reply 0x0500 20000\ndump update" + std::to_string(i) + ".json\n";
+  }
+  // Enter on the second row opens 000001 with the user list's trend chart (96, 0x330).
+  script += "key Down\nkey Enter\nwait 1\ndump dump2.json\nquit\n";
+  const ClientRun run = RunClient(station.port(), script, "report", WithArgs(kUserList));
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const Rows sz = ReportRows(run.files.at("sz.json"));
+  const Rows sh1 = ReportRows(run.files.at("sh1.json"));
+  const Rows sh2 = ReportRows(run.files.at("sh2.json"));
+  const Rows last = ReportRows(run.files.at("shlast.json"));
+  ASSERT_EQ(sh1.size(), 20u) << run.files.at("sh1.json");
+  ASSERT_EQ(sh2.size(), 20u) << run.files.at("sh2.json");
+  ASSERT_EQ(last.size(), 1u) << "61 securities: the last screen holds row 60";
+  ASSERT_FALSE(sz.empty());
+  for (size_t i = 0; i < sh1.size(); ++i) ExpectQuoteRow(sh1[i], "上Ａ row " + std::to_string(i));
+  for (size_t i = 0; i < sh2.size(); ++i) {
+    ExpectQuoteRow(sh2[i], "上Ａ second screen row " + std::to_string(i));
+    for (const auto& r : sh1) EXPECT_NE(r[0].text, sh2[i][0].text) << "names are unique";
+  }
+  ExpectQuoteRow(last[0], "上Ａ last screen");
+  EXPECT_EQ(Names(ReportRows(run.files.at("sh1again.json"))), Names(sh1)) << "Page Up goes back";
+
+  // F6: the two known securities in the stored order; the item naming no security is skipped.
+  const Rows user = ReportRows(run.dump);
+  ASSERT_EQ(user.size(), 2u) << Show(user);
+  EXPECT_EQ(user[0][0].text, sh1[0][0].text) << "600000";
+  EXPECT_EQ(user[1][0].text, sz[0][0].text) << "000001";
+  ExpectQuoteRow(user[0], "自选股 600000");
+  ExpectQuoteRow(user[1], "自选股 000001");
+  EXPECT_TRUE(Has(run.dump, "\"active\":{\"class\":\"CReportPageView\",\"kind\":114,\"param\":768"))
+      << run.dump;
+
+  // Pushed updates change cells of the user's rows in place; names and row count stay.
+  bool changed = false;
+  for (int i = 0; i < 8 && !changed; ++i) {
+    const Rows now = ReportRows(run.files.at("update" + std::to_string(i) + ".json"));
+    ASSERT_EQ(Names(now), Names(user));
+    for (size_t r = 0; r < now.size(); ++r) {
+      ExpectQuoteRow(now[r], "update " + std::to_string(i));
+      for (size_t c = 1; c < now[r].size(); ++c) changed |= now[r][c].text != user[r][c].text;
+    }
+  }
+  EXPECT_TRUE(changed) << "eight updates at twenty times real speed changed no cell";
+
+  // Enter opened the second row's security; the report stays below it or, while the
+  // single-security page has no class, stays active.
+  EXPECT_TRUE(std::regex_search(run.dump2,
+                                std::regex("\"ShowPage 96 816 21:000001: (shown|no page class)\"")))
+      << run.dump2;
+  EXPECT_TRUE(Has(run.dump2, "\"cursor\":[0,1]") || !Has(run.dump2, "\"active\":{\"class\":\"CR"))
+      << run.dump2;
+}
+
+TEST(ReportEndToEnd, UserStockDialogAddsASecurityThatF6ThenShows) {
+  Station station({"--quiet", "--clock", "10:00"});
+  ASSERT_GT(station.port(), 0);
+  const std::string script =
+      "wait-reply 0x0CC0 20000\n"
+      "type 3\nkey Enter\nwait-reply 0x0300 20000\ndump sz.json\n"
+      "key F6\nwait-reply 0x0300 20000\ndump before.json\n"
+      // By code, search 000001, add (Enter in the search box presses the hidden button 1000),
+      // save; then a look at the open dialog, and close.
+      "command 32800\n"
+      "dialog-press 1023\ndialog-set 1022 000001\ndialog-press 1000\ndialog-press 1008\n"
+      "wait 1\ndump dialog.json\n"
+      "dialog-press 1034\nwait 1\ndump closed.json\n"
+      // The report shown keeps its list; a new F6 page reads the stored list again.
+      "type 3\nkey Enter\nwait-reply 0x0300 20000\n"
+      "key F6\nwait-reply 0x0300 20000\ndump dump.json\nquit\n";
+  const ClientRun run = RunClient(station.port(), script, "userstocks",
+                                  WithArgs("--set 自选股/ItemNum=1 --set '自选股/AllItem=甲;' "
+                                           "--set '自选股/甲=\"60000017\"'"));
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const Rows sz = ReportRows(run.files.at("sz.json"));
+  ASSERT_FALSE(sz.empty());
+  const std::string name = sz[0][0].text;  // 000001's name
+  ASSERT_EQ(ReportRows(run.files.at("before.json")).size(), 1u);
+
+  const std::string& dialog = run.files.at("dialog.json");
+  EXPECT_TRUE(Has(dialog, "{\"caption\":\"设定用户自选股\"")) << dialog;
+  EXPECT_TRUE(Has(run.files.at("closed.json"), "\"dialogs\":[]")) << run.files.at("closed.json");
+  EXPECT_TRUE(Has(run.files.at("closed.json"), "\"message_boxes\":[]")) << "saved: no question";
+
+  // The stored list: two items, the new one under its name with its type.
+  EXPECT_TRUE(Has(run.settings, "ItemNum = 2")) << run.settings;
+  EXPECT_TRUE(Has(run.settings, "AllItem = \"甲;" + name + ";\"")) << run.settings;
+  EXPECT_TRUE(Has(run.settings, name + " = \"00000133\"")) << run.settings;
+
+  const Rows after = ReportRows(run.dump);
+  ASSERT_EQ(after.size(), 2u) << Show(after);
+  EXPECT_EQ(after[1][0].text, name);
+  ExpectQuoteRow(after[1], "added 000001");
+}
+
+}  // namespace
