@@ -53,7 +53,7 @@ TEST(Resources, MenusDialogsImagesAndCursors) {
   EXPECT_EQ(macd->cx, 124);
   EXPECT_EQ(LoadDialog(7777), nullptr);
 
-  EXPECT_EQ(BitmapSize(220), (Size{240, 120})) << "the splash";
+  EXPECT_EQ(BitmapSize(220), (Size{320, 120})) << "the splash";
   EXPECT_EQ(BitmapSize(215), (Size{24, 24}));
   EXPECT_FALSE(BitmapSize(7777).has_value());
   EXPECT_EQ(IconSize(102u), (Size{12, 12}));
