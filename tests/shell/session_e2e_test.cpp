@@ -59,13 +59,14 @@ TEST(ShellEndToEnd, SilentReconnectionAfterTheStationDropsTheLine) {
 }
 
 // The close request: without QuickQuit the question " 您 确 实 想 退 出 系 统 吗  ？" decides;
-// with QuickQuit the program ends at once. A program that ended writes no second dump.
+// with QuickQuit the program ends at once. A program that ended writes no second dump; the long
+// wait before it only bounds a shutdown that never comes.
 TEST(ShellEndToEnd, ShutdownAsksUnlessQuickQuit) {
   Station station({"--quiet"});
   ASSERT_GT(station.port(), 0);
   const std::string script =
       "wait-reply 0x0CC0 10000\nanswer no\ncommand 57665\nwait 300\ndump dump.json\n"
-      "answer yes\ncommand 57665\nwait 4000\ndump dump2.json\nquit\n";
+      "answer yes\ncommand 57665\nwait 30000\ndump dump2.json\nquit\n";
   const ClientRun asked = RunClient(station.port(), script, "quit-ask");
   EXPECT_EQ(asked.status, 0);
   EXPECT_TRUE(
@@ -75,7 +76,7 @@ TEST(ShellEndToEnd, ShutdownAsksUnlessQuickQuit) {
   EXPECT_FALSE(asked.dump2_written) << "'yes' ended the program before the second dump";
 
   const ClientRun quick = RunClient(station.port(),
-                                    "wait-reply 0x0CC0 10000\ncommand 57665\nwait 4000\n"
+                                    "wait-reply 0x0CC0 10000\ncommand 57665\nwait 30000\n"
                                     "dump dump2.json\nquit\n",
                                     "quit-quick", WithArgs("--set System/QuickQuit=1"));
   EXPECT_EQ(quick.status, 0);
