@@ -41,7 +41,6 @@ TEST(ShellEndToEnd, RefusedLoginShowsNoMessageBox) {
   EXPECT_TRUE(Has(run.dump, "\"message_boxes\":[]")) << run.dump;
 }
 
-// Not passing yet: the second code table does not arrive in time; under investigation.
 TEST(ShellEndToEnd, SilentReconnectionAfterTheStationDropsTheLine) {
   // The first connection breaks off in the middle of its third message (the station
   // information, after the login reply and the code table). The client already holds today's
