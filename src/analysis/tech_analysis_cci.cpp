@@ -36,14 +36,40 @@ void CTechAnalysisCCI::Calc(std::span<const KLineRecord> records, int first, int
   // The mean uses the integer quarter of each bar: whole numbers, so its sum slides.
   double quarter_sum = 0;
   for (int k = from; k < start; ++k) quarter_sum += static_cast<double>(PriceSum(r[k]) / 4);
-  for (int t = start; t < end; ++t) {
-    quarter_sum += static_cast<double>(PriceSum(r[t]) / 4);
-    if (t > start) quarter_sum -= static_cast<double>(PriceSum(r[t - n]) / 4);
-    const double mean = per_bar * quarter_sum;
-    double deviation = 0;
-    for (int k = t - n + 1; k <= t; ++k) deviation += std::fabs(typical[k] - mean);
-    deviation = per_bar * deviation;
-    cci[t] = deviation > 0 ? Truncate((typical[t] - mean) * 100000.0 / (deviation * 15.0)) : 0;
+  // Means first (the sum slides bar by bar), then the deviations of four windows side by side,
+  // each summed in its own order, so the results are those of one window at a time.
+  double mean[4];
+  for (int t = start; t < end; t += 4) {
+    const int batch = std::min(4, end - t);
+    for (int i = 0; i < batch; ++i) {
+      quarter_sum += static_cast<double>(PriceSum(r[t + i]) / 4);
+      if (t + i > start) quarter_sum -= static_cast<double>(PriceSum(r[t + i - n]) / 4);
+      mean[i] = per_bar * quarter_sum;
+    }
+    double deviation[4] = {0, 0, 0, 0};
+    const double* p = typical + (t - n + 1);
+    if (batch == 4) {
+      const double m0 = mean[0], m1 = mean[1], m2 = mean[2], m3 = mean[3];
+      double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+      for (int j = 0; j < n; ++j) {
+        a0 += std::fabs(p[j] - m0);
+        a1 += std::fabs(p[j + 1] - m1);
+        a2 += std::fabs(p[j + 2] - m2);
+        a3 += std::fabs(p[j + 3] - m3);
+      }
+      deviation[0] = a0;
+      deviation[1] = a1;
+      deviation[2] = a2;
+      deviation[3] = a3;
+    } else {
+      for (int i = 0; i < batch; ++i) {
+        for (int j = 0; j < n; ++j) deviation[i] += std::fabs(p[i + j] - mean[i]);
+      }
+    }
+    for (int i = 0; i < batch; ++i) {
+      const double d = per_bar * deviation[i];
+      cci[t + i] = d > 0 ? Truncate((typical[t + i] - mean[i]) * 100000.0 / (d * 15.0)) : 0;
+    }
   }
 }
 
