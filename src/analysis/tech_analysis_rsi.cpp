@@ -32,19 +32,29 @@ void CTechAnalysisRSI::ApplyParams(std::span<const int32_t> values) {
 void CTechAnalysisRSI::Calc(std::span<const KLineRecord> records, int first, int end) {
   if (!CanCalc(records, first, end, true)) return;
   const KLineRecord* r = records.data();
+  // Per line: its period, the weight of the old value and 1 / n, worked out once, not per bar.
+  int64_t period[2];
+  double keep_of[2], per_bar_of[2];
+  int32_t* line[2];
+  for (int k = 0; k < 2; ++k) {
+    period[k] = params_[k];
+    keep_of[k] = static_cast<double>(period[k] - 1);
+    per_bar_of[k] = 1.0 / static_cast<double>(period[k]);
+    line[k] = lines_[k].data();
+  }
   State s;
   for (int t = resume_.Start(first, Epoch(), s); t < end; ++t) {
     if (t == end - 1) resume_.KeepBeforeLast(s);
     if (t == 0) {
-      lines_[0][0] = lines_[1][0] = kUndefined;
+      line[0][0] = line[1][0] = kUndefined;
       continue;
     }
     const int64_t d = int64_t{r[t].close} - r[t - 1].close;
     for (int k = 0; k < 2; ++k) {
-      const int64_t n = params_[k];
+      const int64_t n = period[k];
       double& up = s.rise[k];
       double& down = s.fall[k];
-      int32_t& out = lines_[k][t];
+      int32_t& out = line[k][t];
       if (t <= n) {
         if (d > 0) up += static_cast<double>(d);
         if (d < 0) down += static_cast<double>(-d);
@@ -63,8 +73,8 @@ void CTechAnalysisRSI::Calc(std::span<const KLineRecord> records, int first, int
                              : Truncate((rise_sum * 100000.0 / (fall_sum + rise_sum) + 5.0) * 0.1);
         continue;
       }
-      const double keep = static_cast<double>(n - 1);
-      const double per_bar = 1.0 / static_cast<double>(n);
+      const double keep = keep_of[k];
+      const double per_bar = per_bar_of[k];
       if (d > 0) {
         up = (static_cast<double>(d * 10) + keep * up) * per_bar;
         down = keep * down * per_bar;
