@@ -39,6 +39,8 @@ void CTechAnalysisBRAR::Calc(std::span<const KLineRecord> records, int first, in
   for (int t = first; t < std::min(end, start); ++t) br[t] = ar[t] = kUndefined;
   if (start >= end) return;
   // Sums of whole numbers in double are exact, so the window slides.
+  window_.resize(static_cast<size_t>(n) * 4);
+  double* slot = window_.data();
   Pressure sum{0, 0, 0, 0};
   for (int k = start - n + 1; k <= start; ++k) {
     const Pressure p = PressureOf(r[k], r[k - 1]);
@@ -46,15 +48,26 @@ void CTechAnalysisBRAR::Calc(std::span<const KLineRecord> records, int first, in
     sum.fall += p.fall;
     sum.push += p.push;
     sum.pull += p.pull;
+    double* s = slot + 4 * (k - (start - n + 1));
+    s[0] = p.rise;
+    s[1] = p.fall;
+    s[2] = p.push;
+    s[3] = p.pull;
   }
+  int oldest = 0;  // the slot of bar t - n
   for (int t = start; t < end; ++t) {
     if (t > start) {
       const Pressure in = PressureOf(r[t], r[t - 1]);
-      const Pressure out = PressureOf(r[t - n], r[t - n - 1]);
-      sum.rise += in.rise - out.rise;
-      sum.fall += in.fall - out.fall;
-      sum.push += in.push - out.push;
-      sum.pull += in.pull - out.pull;
+      double* out = slot + 4 * oldest;
+      sum.rise += in.rise - out[0];
+      sum.fall += in.fall - out[1];
+      sum.push += in.push - out[2];
+      sum.pull += in.pull - out[3];
+      out[0] = in.rise;
+      out[1] = in.fall;
+      out[2] = in.push;
+      out[3] = in.pull;
+      if (++oldest == n) oldest = 0;
     }
     br[t] = Ratio(sum.rise, sum.fall);
     ar[t] = Ratio(sum.push, sum.pull);
