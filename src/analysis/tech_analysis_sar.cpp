@@ -28,15 +28,18 @@ void CTechAnalysisSAR::Calc(std::span<const KLineRecord> records, int first, int
   int32_t* falling = lines_[3].data();
   State s;
   const int start = resume_.Start(first, Epoch(), s);
+  // The previous stop is carried along rather than read back: each stop follows from the last.
+  int32_t last = start > 0 ? stop[start - 1] : 0;
   for (int t = start; t < end; ++t) {
     if (t == end - 1) resume_.KeepBeforeLast(s);
+    int32_t st, fl;  // this bar's stop and flag
     if (t < n) {
-      stop[t] = flag[t] = kUndefined;
+      st = fl = kUndefined;
     } else if (s.acceleration < 0) {
       // A run starts at the lowest low (rising) or highest high (falling) of the n bars before.
       const Extremes e = ExtremesOf(r, t - n, t - 1);
-      flag[t] = s.direction;
-      stop[t] = s.direction == 0 ? e.highest : e.lowest;
+      fl = s.direction;
+      st = s.direction == 0 ? e.highest : e.lowest;
       s.acceleration = 0.0;
       s.extreme = e.highest;
     } else {
@@ -51,23 +54,26 @@ void CTechAnalysisSAR::Calc(std::span<const KLineRecord> records, int first, int
       } else if (s.acceleration > 0.2) {
         s.acceleration = 0.2;
       }
-      const double prev = stop[t - 1];
-      stop[t] = Truncate((m - prev) * s.acceleration + prev);
-      flag[t] = stop[t] <= r[t - 1].close ? 1 : 0;
-      if (flag[t] != s.direction) {
-        s.direction = flag[t];
+      const double prev = last;
+      st = Truncate((m - prev) * s.acceleration + prev);
+      fl = st <= r[t - 1].close ? 1 : 0;
+      if (fl != s.direction) {
+        s.direction = fl;
         s.acceleration = -1.0;
       }
     }
-    if (stop[t] == kUndefined || flag[t] == kUndefined || stop[t] < 1) {
+    stop[t] = st;
+    flag[t] = fl;
+    if (st == kUndefined || fl == kUndefined || st < 1) {
       rising[t] = falling[t] = kUndefined;
-    } else if (flag[t] == 0) {
+    } else if (fl == 0) {
       rising[t] = kUndefined;
-      falling[t] = stop[t];
+      falling[t] = st;
     } else {
-      rising[t] = stop[t];
+      rising[t] = st;
       falling[t] = kUndefined;
     }
+    last = st;
   }
   resume_.KeepEnd(end, Epoch(), s);
 }
