@@ -111,7 +111,9 @@ class HostWidget : public QWidget {
   }
 
   void resizeEvent(QResizeEvent*) override {
-    EnsureBuffer();
+    // A window that has never painted (a frame wholly covered by its children, a hidden page
+    // area) gets its buffer at its first paint, not here: each one is a full-size image.
+    if (!buffer_.isNull()) EnsureBuffer();
     if (impl_) impl_->CallSize(SIZE_RESTORED, width(), height());
   }
 
