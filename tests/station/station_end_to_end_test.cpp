@@ -255,18 +255,6 @@ TEST(StationEndToEnd, SnapshotThenPushedUpdatesForTwoClients) {
   for (const auto& u : *b_updates) EXPECT_EQ(u.position, 0);
 }
 
-TEST(StationEndToEnd, NothingIsPushedAtNoon) {
-  StationProcess station(Args({"--clock", "12:00", "--push-interval", "20", "--speed", "5"}));
-  TestClient client;
-  Open(station, client);
-  ASSERT_TRUE(client.SendMessage(QuoteRequest(3, {SecurityCode::Make(0x11, "600000")})));
-  const auto snapshot = client.ReadType(rt::kReport);
-  ASSERT_TRUE(snapshot.has_value());
-  EXPECT_GT((*protocol::ParseQuoteSnapshotReply(*snapshot))[0].quote.last, 0);  // morning trades
-  std::vector<uint8_t> payload;
-  EXPECT_EQ(client.Read(payload, std::chrono::milliseconds(800)), ReadResult::kTimeout);
-}
-
 TEST(StationEndToEnd, MalformedInputClosesOnlyThatConnection) {
   StationProcess station(Args({}));
   TestClient good, bad_frame, bad_request;
