@@ -20,8 +20,10 @@ TestClient::~TestClient() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool TestClient::Connect(int port) {
+bool TestClient::Connect(int port, int receive_buffer) {
   fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ >= 0 && receive_buffer > 0)
+    setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));

@@ -28,7 +28,9 @@ class TestClient : private kernel::FrameSink {
   TestClient(const TestClient&) = delete;
   TestClient& operator=(const TestClient&) = delete;
 
-  bool Connect(int port);
+  // `receive_buffer` > 0 shrinks the socket's receive buffer first, so that a client that stops
+  // reading backs the station up quickly.
+  bool Connect(int port, int receive_buffer = 0);
   bool SendMessage(const std::vector<uint8_t>& payload);
   bool SendRaw(const std::vector<uint8_t>& bytes);
   // The next complete message into `payload`.
