@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace yilan::station {
@@ -35,6 +36,7 @@ void Connection::Append(const uint8_t* data, size_t len) {
 void Connection::Consume(size_t n, Clock::time_point now) {
   out_offset_ += n;
   last_progress_ = now;
+  last_sent_ = now;
   if (out_offset_ == out_.size()) {
     out_.clear();
     out_offset_ = 0;
@@ -42,6 +44,21 @@ void Connection::Consume(size_t n, Clock::time_point now) {
     out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(out_offset_));
     out_offset_ = 0;
   }
+}
+
+std::string HousekeepingVerdict(const Connection& c, Connection::Clock::time_point now,
+                                const StationOptions& options) {
+  using std::chrono::seconds;
+  if (!c.session().logged_in && now - c.opened_ > seconds(options.login_timeout_seconds)) {
+    return "no login within the login timeout";
+  }
+  if (now - std::max(c.last_received_, c.last_sent_) > seconds(options.idle_timeout_seconds)) {
+    return "idle timeout";
+  }
+  if (c.pending() > 0 && now - c.last_progress_ > seconds(options.stall_timeout_seconds)) {
+    return "dropped: client stopped reading";
+  }
+  return {};
 }
 
 }  // namespace yilan::station

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/framing.h"
+#include "station/station_options.h"
 #include "station/station_service.h"
 
 namespace yilan::station {
@@ -17,13 +18,20 @@ class Connection : public kernel::FrameSink {
  public:
   using Clock = std::chrono::steady_clock;
 
-  Connection(int fd, std::string peer, Clock::time_point now)
-      : opened_(now), last_received_(now), last_progress_(now), fd_(fd), peer_(std::move(peer)) {}
+  Connection(int fd, std::string peer, Clock::time_point now, int serial = 0)
+      : serial(serial),
+        opened_(now),
+        last_received_(now),
+        last_sent_(now),
+        last_progress_(now),
+        fd_(fd),
+        peer_(std::move(peer)) {}
   ~Connection() override;
 
   int fd() const { return fd_; }
   const std::string& peer() const { return peer_; }
   ClientSession& session() { return session_; }
+  const ClientSession& session() const { return session_; }
 
   // Feeds received bytes; the complete messages are collected in `messages`. False when the
   // framing is broken.
@@ -39,8 +47,10 @@ class Connection : public kernel::FrameSink {
   bool dead = false;        // closed; waiting to be freed
   bool want_write = false;  // EPOLLOUT registered
   int messages_sent = 0;    // for the fault plan
+  int serial = 0;           // 1 for the station's first connection, then 2, ...
   Clock::time_point opened_;
   Clock::time_point last_received_;
+  Clock::time_point last_sent_;      // last time bytes went out: replies, pushes, keep-alives
   Clock::time_point last_progress_;  // last time unsent bytes moved (or the queue was empty)
   std::deque<std::pair<Clock::time_point, std::vector<uint8_t>>> delayed;
 
@@ -59,5 +69,11 @@ class Connection : public kernel::FrameSink {
   bool broken_ = false;
   std::vector<std::vector<uint8_t>>* messages_ = nullptr;
 };
+
+// Why the once-a-second housekeeping closes `c` at `now` (the log text), or empty when it stays.
+// A connection is idle only when nothing moved either way: a client that only watches pushed
+// updates and keep-alives is not idle.
+std::string HousekeepingVerdict(const Connection& c, Connection::Clock::time_point now,
+                                const StationOptions& options);
 
 }  // namespace yilan::station

@@ -390,6 +390,19 @@ void Market::Step(int64_t second) {
     if (!securities_[static_cast<size_t>(i)].is_index()) Trade(i, second);
   for (int i : bucket)
     if (securities_[static_cast<size_t>(i)].is_index()) PublishIndex(i, second);
+  for (uint8_t market : {kShanghaiMarket, kShenzhenMarket}) PublishTotals(market, second);
+}
+
+void Market::PublishTotals(uint8_t market, int64_t second) {
+  MarketTotals& totals = TotalsOf(market);
+  if (!totals.changed) return;
+  totals.changed = false;
+  LiveQuote& q = securities_[static_cast<size_t>(MainIndexOf(market))].quote;
+  q.last_volume = static_cast<int32_t>(std::min<int64_t>(totals.hands - q.volume, INT32_MAX));
+  q.volume = totals.hands;
+  q.turnover = totals.turnover;
+  q.minute = MinuteIndexOf(second);
+  q.stamp = generation_;
 }
 
 void Market::Trade(int i, int64_t second) {
@@ -442,6 +455,10 @@ void Market::Trade(int i, int64_t second) {
   q.minute = MinuteIndexOf(second);
   q.stamp = generation_;
 
+  MarketTotals& totals = TotalsOf(s.type);
+  totals.hands += hands;
+  totals.turnover += amount;
+  totals.changed = true;
   for (int index : index_members_of_[static_cast<size_t>(i)]) {
     IndexState& st = index_state_[static_cast<size_t>(index)];
     st.sum += static_cast<double>(weight_[static_cast<size_t>(i)]) * (price - before);
@@ -460,20 +477,32 @@ void Market::PublishIndex(int i, int64_t second) {
   q.last = value;
   q.high = std::max(q.high, value);
   q.low = std::min(q.low, value);
-  q.last_volume = static_cast<int32_t>(std::min<int64_t>(st.volume - q.volume, INT32_MAX));
-  q.volume = st.volume;
-  q.turnover = st.turnover;
+  // The main index's volume and turnover are the market's totals (PublishTotals).
+  if (i != MainIndexOf(s.type & 0xF0)) {
+    q.last_volume = static_cast<int32_t>(std::min<int64_t>(st.volume - q.volume, INT32_MAX));
+    q.volume = st.volume;
+    q.turnover = st.turnover;
+  }
   q.minute = MinuteIndexOf(second);
   q.stamp = generation_;
 }
 
+int32_t SaturatedIndexFigure(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX));
+}
+
 MainIndexFigures Market::MainIndex(uint8_t market) const {
-  const Security& s = securities_[static_cast<size_t>(categories(market)[0].start)];
-  const LiveQuote& q = s.quote;
+  const Security& s = securities_[static_cast<size_t>(MainIndexOf(market))];
+  const MarketTotals& totals = TotalsOf(market);
   MainIndexFigures f;
-  f.value = q.last > 0 ? q.last : s.prev_close;
-  f.volume = static_cast<int32_t>(q.volume / 10000);
-  f.turnover = static_cast<int32_t>(q.turnover / 1000000);
+  f.value = s.quote.last > 0 ? s.quote.last : s.prev_close;
+  // Read from the running totals, not the index record, so that a header always names the
+  // trades up to this second even before the main index's own publishing step.
+  // The header fields are 32 bits: the default market (1000 A shares) ends its day near 10^8
+  // hands and 10^9 units of 100 yuan; with --shares in the thousands the turnover reaches
+  // 2^31 units (214 亿 yuan) in the afternoon and then stays at that limit.
+  f.volume = SaturatedIndexFigure(totals.hands);
+  f.turnover = SaturatedIndexFigure(totals.turnover / 100);
   return f;
 }
 

@@ -84,13 +84,17 @@ struct MarketOptions {
   int update_interval = 3;   // simulated seconds between two trades of one security
 };
 
-// The main index of a market in the form of the reply headers: value in 1/1000 points, volume
-// in ten thousand hands, turnover in millions of yuan (shown as hundreds of millions).
+// The main index of a market in the form of the reply headers: value in 1/1000 points; volume
+// in hands and turnover in units of 100 yuan, both summed over every security of the market
+// (the client shows the turnover x 0.01 as 万 yuan and the volume as 手).
 struct MainIndexFigures {
   int32_t value = 0;
   int32_t volume = 0;
   int32_t turnover = 0;
 };
+
+// A market-wide sum as a 32-bit protocol field: negative never, above the int32 limit held there.
+int32_t SaturatedIndexFigure(int64_t v);
 
 class Market {
  public:
@@ -114,6 +118,8 @@ class Market {
   uint64_t generation() const { return generation_; }
 
   MainIndexFigures MainIndex(uint8_t market) const;
+  // The first record of the market's index category; its quote carries the market's totals.
+  int MainIndexOf(uint8_t market) const { return categories(market)[0].start; }
 
   static bool InSession(int64_t second);
   // Trading-minute index (0..240) of a second of the day.
@@ -147,7 +153,19 @@ class Market {
     int64_t turnover = 0;
   };
   std::vector<IndexState> index_state_;  // per security; used for indices only
-  std::set<std::string> used_names_;     // names stay unique across both markets
+  // What every security of a market traded today, for its main index: hands and yuan.
+  struct MarketTotals {
+    int64_t hands = 0;
+    int64_t turnover = 0;
+    bool changed = false;  // during the current second
+  };
+  MarketTotals& TotalsOf(uint8_t type) { return totals_[(type & 0xF0) == kShanghaiMarket ? 0 : 1]; }
+  const MarketTotals& TotalsOf(uint8_t type) const {
+    return totals_[(type & 0xF0) == kShanghaiMarket ? 0 : 1];
+  }
+  void PublishTotals(uint8_t market, int64_t second);
+  std::array<MarketTotals, 2> totals_{};
+  std::set<std::string> used_names_;  // names stay unique across both markets
   int64_t current_second_ = -1;
   uint64_t generation_ = 0;
 };

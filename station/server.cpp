@@ -67,6 +67,9 @@ Server::~Server() {
 }
 
 std::string Server::Listen() {
+  if (!options_.request_log.empty()) {
+    if (std::string error = request_log_.Open(options_.request_log); !error.empty()) return error;
+  }
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -125,6 +128,7 @@ void Server::Stop() {
 }
 
 int64_t Server::SimulatedSecond() const {
+  if (options_.frozen) return options_.clock_seconds;
   const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
   return options_.clock_seconds + static_cast<int64_t>(elapsed * options_.speed);
 }
@@ -204,7 +208,8 @@ void Server::Accept() {
       ::close(fd);
       continue;
     }
-    connections_[fd] = std::make_unique<Connection>(fd, peer, Clock::now());
+    connections_[fd] =
+        std::make_unique<Connection>(fd, peer, Clock::now(), ++connections_accepted_);
     service_.ConnectionOpened();
     if (!options_.quiet) Log(peer, "connected");
   }
@@ -268,6 +273,7 @@ void Server::HandleMessage(Connection& c, std::span<const uint8_t> payload) {
     }
     return;
   }
+  request_log_.Write(c.serial, c.peer(), payload);
   std::vector<Payload> replies;
   const std::string error = service_.Handle(session, payload, replies);
   if (!error.empty()) {
@@ -338,6 +344,7 @@ void Server::QueueBytes(Connection& c, const uint8_t* data, size_t len) {
       return;
     }
     c.last_progress_ = Clock::now();
+    if (sent > 0) c.last_sent_ = c.last_progress_;
   }
   if (sent < len) {
     if (c.pending() + (len - sent) > options_.max_queue_bytes) {
@@ -436,15 +443,8 @@ void Server::Housekeeping() {
   const auto now = Clock::now();
   for (auto& [fd, c] : connections_) {
     if (c->dead) continue;
-    if (!c->session().logged_in &&
-        now - c->opened_ > std::chrono::seconds(options_.login_timeout_seconds)) {
-      Close(*c, "no login within the login timeout", true);
-    } else if (now - c->last_received_ > std::chrono::seconds(options_.idle_timeout_seconds)) {
-      Close(*c, "idle timeout", true);
-    } else if (c->pending() > 0 &&
-               now - c->last_progress_ > std::chrono::seconds(options_.stall_timeout_seconds)) {
-      Close(*c, "dropped: client stopped reading", true);
-    }
+    if (const std::string reason = HousekeepingVerdict(*c, now, options_); !reason.empty())
+      Close(*c, reason, true);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "station/request_log.h"
 #include "station/station_options.h"
 #include "station/station_service.h"
 
@@ -72,6 +73,8 @@ class Server {
   std::vector<uint8_t> frame_scratch_;
   uint64_t junk_counter_ = 0;
   bool cut_once_done_ = false;
+  int connections_accepted_ = 0;
+  RequestLog request_log_;
 };
 
 }  // namespace yilan::station

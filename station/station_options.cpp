@@ -71,6 +71,11 @@ ParsedOptions ParseStationOptions(const std::vector<std::string>& args) {
          o.accounts_file = v;
          return !v.empty();
        }},
+      {"--log-requests",
+       [&](const std::string& v) {
+         o.request_log = v;
+         return !v.empty();
+       }},
       {"--config",
        [&](const std::string& v) {
          o.config_dir = v;
@@ -148,6 +153,7 @@ ParsedOptions ParseStationOptions(const std::vector<std::string>& args) {
       {"--try-another", [&] { o.try_another_address = true; }},
       {"--notice", [&] { o.emergency_notice = true; }},
       {"--quiet", [&] { o.quiet = true; }},
+      {"--freeze", [&] { o.frozen = true; }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -190,7 +196,9 @@ Network
   --max-connections N      refuse connections beyond N (default 4096)
   --max-queue BYTES        unsent bytes a client may fall behind before it is dropped
                            (default 4194304)
-  --idle-timeout SECONDS   close a connection that sent nothing for this long (default 600)
+  --idle-timeout SECONDS   close a connection on which nothing moved either way for this long:
+                           requests, replies, pushed updates and keep-alives all count
+                           (default 600)
   --login-timeout SECONDS  close a connection that has not logged in after this long (default 30)
   --stall-timeout SECONDS  drop a client that accepted none of its pending bytes for this long
                            (default 30)
@@ -202,6 +210,8 @@ Market
   --clock HH:MM[:SS]       simulated time of day at start (default 10:00); sessions are
                            9:30-11:30 and 13:00-15:00, nothing trades outside them
   --speed X                simulated seconds per real second (default 1)
+  --freeze                 the simulated clock stays at --clock: every reply shows the same
+                           market and nothing is pushed (for tests that expect exact figures)
   --date YYYYMMDD          trading date of the simulated day (default: today)
   --shares N               A shares per market (default 1000); B shares, bonds and the growth
                            board are sized from it
@@ -232,6 +242,10 @@ Faults (for tests; may be repeated; messages count per connection from 1, the lo
   --fault delay:MS         hold every reply MS milliseconds before sending it
 
 Other
+  --log-requests FILE      append one JSON line per request received, flushed at once:
+                           {"connection":N,"peer":"ADDR:PORT","type":"0x0300","sequence":S,
+                           "length":L,"hex":"..."} (type and sequence null when the request
+                           is too short to hold them; the login message is not a request)
   --config DIR             settings directory (accepted; the station keeps no settings)
   --quiet                  log only errors, not every connection
   --help                   this text

@@ -16,9 +16,11 @@ struct StationOptions {
   uint64_t seed = 1;
   int clock_seconds = 10 * 3600;  // simulated time of day at start
   double speed = 1.0;             // simulated seconds per real second
+  bool frozen = false;            // the clock stays at clock_seconds
   uint32_t trading_date = 0;      // 0: today's local date
   std::string accounts_file;      // empty: the guest account only
   std::string config_dir;
+  std::string request_log;  // --log-requests: one JSON line per request received
   int a_shares = 1000;
   bool growth_board = true;
   int update_interval = 3;  // simulated seconds between two updates of one security

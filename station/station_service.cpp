@@ -54,10 +54,11 @@ protocol::QuoteBlock ToQuoteBlock(const Security& s) {
   b.low = q.low;
   b.last = q.last;
   b.volume = Clamp32(q.volume);
-  // Yuan for securities; ten thousands of yuan for indices, whose sums outgrow 32 bits.
-  const int64_t turnover = s.is_index() ? q.turnover / 10000 : q.turnover;
-  b.turnover =
-      static_cast<uint32_t>(std::clamp<int64_t>(turnover, 0, std::numeric_limits<uint32_t>::max()));
+  // Yuan for securities; for indices, whose sums outgrow 32 bits, units of 100 yuan as in the
+  // reply header's index figures, so that the main index's record and the header agree.
+  b.turnover = s.is_index() ? static_cast<uint32_t>(SaturatedIndexFigure(q.turnover / 100))
+                            : static_cast<uint32_t>(std::clamp<int64_t>(
+                                  q.turnover, 0, std::numeric_limits<uint32_t>::max()));
   for (size_t k = 0; k < 3; ++k) {
     b.bid[k] = {q.bid[k].price, q.bid[k].volume};
     b.ask[k] = {q.ask[k].price, q.ask[k].volume};

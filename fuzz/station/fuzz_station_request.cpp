@@ -1,36 +1,116 @@
-// Feeds untrusted client messages to the station: a login message, then requests, and checks
-// that whatever is answered is a well-formed reply.
+// Feeds untrusted client messages to the station: a login message, then requests, each followed
+// by a few simulated seconds of trading so that pushed updates are built too. Every reply and
+// every push is parsed back with the client's readers and checked against the request it
+// answers. Each input starts from the same fresh station: nothing carries over between inputs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
+#include <limits>
 #include <span>
 #include <vector>
 
+#include "kernel/login_message.h"
+#include "protocol/byte_reader.h"
 #include "protocol/byte_writer.h"
+#include "protocol/code_table.h"
+#include "protocol/quote_records.h"
 #include "protocol/reply_header.h"
+#include "protocol/request_type.h"
+#include "protocol/station_info.h"
+#include "protocol/text_reply.h"
 #include "station/account_book.h"
+#include "station/request_log.h"
 #include "station/station_service.h"
 
 namespace {
 
-yilan::station::StationService& Service() {
-  static const std::unique_ptr<yilan::station::StationService> service = [] {
+namespace rt = yilan::protocol::request_type;
+using yilan::station::StationService;
+
+// Simulated seconds of trading after each message: the update interval, so that every security
+// trades once between two messages.
+constexpr int kSecondsPerMessage = 3;
+
+const StationService& Pristine() {
+  static const StationService service = [] {
     yilan::station::StationOptions options;
     options.a_shares = 40;  // a small market keeps each run fast
     options.trading_date = 20261211;
-    auto s = std::make_unique<yilan::station::StationService>(options,
-                                                              yilan::station::AccountBook::Guest());
-    s->AdvanceTo(options.clock_seconds);
+    StationService s(options, yilan::station::AccountBook::Guest());
+    s.AdvanceTo(options.clock_seconds);
     return s;
   }();
-  return *service;
+  return service;
+}
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+uint16_t Load16(std::span<const uint8_t> bytes, size_t offset) {
+  return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+}
+
+// The rows a quote request is answered with, worked out from its bytes alone.
+size_t ExpectedRows(std::span<const uint8_t> request) {
+  const size_t count = Load16(request, 4);
+  const size_t present = (request.size() - 6) / 7;
+  const size_t n = count == 0x7D00 ? present : count;
+  return std::min<size_t>(n, std::numeric_limits<int16_t>::max());
+}
+
+void CheckReply(std::span<const uint8_t> request, const std::vector<uint8_t>& reply) {
+  const auto header = yilan::protocol::ReplyHeader::Parse(reply);
+  Check(header.has_value());
+  Check(header->sequence == request[2]);  // every reply echoes the request's sequence byte
+  const uint16_t request_type = Load16(request, 0);
+  switch (header->type) {
+    case rt::kCodeTable: {
+      Check(request_type == rt::kInitialization);
+      yilan::protocol::CodeTable table;
+      Check(table.Load(reply) == yilan::protocol::CodeTableLoadStatus::kLoaded);
+      break;
+    }
+    case rt::kStationInfo:
+      Check(request_type == rt::kInitialization);
+      Check(yilan::protocol::StationInfo::Parse(reply).has_value());
+      break;
+    case rt::kServerMessage:
+    case rt::kStatusMessage:
+      Check(request_type == rt::kInitialization);
+      Check(yilan::protocol::ParseTextReply(reply).has_value());
+      break;
+    case rt::kReport: {
+      Check(request_type == rt::kReport);
+      const auto rows = yilan::protocol::ParseQuoteSnapshotReply(reply);
+      Check(rows.has_value() && rows->size() == ExpectedRows(request));
+      break;
+    }
+    default:
+      std::abort();  // the station answers nothing else
+  }
+}
+
+void CheckPush(const yilan::station::ClientSession& session, const std::vector<uint8_t>& push) {
+  const auto header = yilan::protocol::ReplyHeader::Parse(push);
+  Check(header.has_value() && header->type == rt::kQuoteUpdate);
+  Check(header->sequence == session.subscription_sequence);
+  const auto updates = yilan::protocol::ParseQuoteUpdateReply(push);
+  Check(updates.has_value() && !updates->empty());
+  Check(updates->size() <= session.subscription.size());
+  int previous = -1;
+  for (const auto& u : *updates) {
+    Check(u.position < session.subscription.size() && u.position > previous);
+    Check(session.subscription[u.position] >= 0);  // unknown codes are never pushed
+    previous = u.position;
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto& service = Service();
+  StationService service = Pristine();
+  int64_t second = service.market().current_second();
   yilan::station::ClientSession session;
   std::span<const uint8_t> input(data, size);
   // The first byte says whether to log in as guest first, so request handling is reached.
@@ -43,19 +123,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (len > input.size()) len = input.size();
     std::span<const uint8_t> message = input.first(len);
     input = input.subspan(len);
+
+    const std::string line = yilan::station::RequestLog::Line(1, "127.0.0.1:1", message);
+    Check(line.find('\n') == line.size() - 1);
+
     if (!session.logged_in) {
-      service.Login(session, message);
+      const auto outcome = service.Login(session, message);
+      const auto reply = yilan::kernel::ParseLoginReply(outcome.reply);
+      Check(reply.has_value() && reply->Accepted() == outcome.accepted);
       continue;
     }
     std::vector<yilan::station::Payload> replies;
     const std::string error = service.Handle(session, message, replies);
-    if (!error.empty()) break;
-    for (const auto& reply : replies) {
-      // Every reply starts with a complete header.
-      if (reply.size() < 28) std::abort();
-    }
+    if (!error.empty()) break;  // the station closes the connection
+    for (const auto& reply : replies) CheckReply(message, reply);
+
+    second += kSecondsPerMessage;
+    service.AdvanceTo(second);
     yilan::protocol::ByteWriter push;
-    service.BuildPush(session, push);
+    if (service.BuildPush(session, push)) CheckPush(session, push.bytes());
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 // The report page against the station's own service (no sockets): the station's code table,
-// the user's list naming real securities of its market, the page's request answered with real
-// names and prices, and a pushed update during trading hours changing cells.
+// the user's list naming real securities of its market, the page's request answered, and every
+// pushed update of a simulated minute of trading; at each simulated second every cell is the
+// one the market's quote gives.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "protocol/byte_writer.h"
 #include "protocol/code_table.h"
 #include "protocol/request_header.h"
+#include "report_expectation.h"
 #include "station/station_service.h"
 #include "tools/stored_list.h"
 
@@ -88,22 +90,39 @@ TEST(StationReport, UserListShowsRealQuotesAndFollowsPushes) {
   ASSERT_EQ(replies.size(), 1u);
   deliver(replies[0]);
   CReportTable* table = page->table();
+  const station::Market& market = service.market();
+  const std::vector<int> securities = {market.Find(0x11, "600000"), market.Find(0x11, second),
+                                       market.Find(0x21, "000001")};
+  for (int index : securities) ASSERT_GE(index, 0);
+  // Every cell of every row, as shown, against the market at the current simulated second.
+  auto expect_rows = [&](const std::string& when) {
+    for (int row = 0; row < 3; ++row) {
+      const auto expected =
+          support::ExpectedReportRow(market.security(securities[static_cast<size_t>(row)]));
+      for (int column = 0; column < kReportColumnCount; ++column) {
+        const int cell = table->CellIndex(column, row);
+        EXPECT_EQ((support::ExpectedCell{table->ShownText(cell), table->CellColorId(cell)}),
+                  expected[static_cast<size_t>(column)])
+            << when << ", row " << row << ", column " << column;
+      }
+    }
+  };
   EXPECT_EQ(table->filled_rows(), 3);
+  expect_rows("snapshot at 10:00");
   for (int row = 0; row < 3; ++row) {
-    EXPECT_FALSE(table->GetCellText(kReportName, row).empty());
-    EXPECT_NE(table->GetCellText(kReportLast, row), " \xA3\xAD") << row;  // traded at 10:00
-    EXPECT_NE(table->GetCellText(kReportLast, row).find('.'), std::string::npos);
+    EXPECT_NE(table->GetCellText(kReportLast, row), " \xA3\xAD") << row;  // traded by 10:00
   }
 
-  // A minute of simulated trading later the station pushes changes, which repaint cells.
+  // A minute of simulated trading: each second's push leaves exactly the market's quotes.
   int changed = 0;
-  for (int second = 1; second <= 60 && changed == 0; ++second) {
-    service.AdvanceTo(options.clock_seconds + second);
+  for (int step = 1; step <= 60; ++step) {
+    service.AdvanceTo(options.clock_seconds + step);
     protocol::ByteWriter push;
     if (service.BuildPush(session, push)) {
       deliver(push.bytes());
       changed += static_cast<int>(table->last_repainted().size());
     }
+    expect_rows("10:00 + " + std::to_string(step) + " s");
   }
   EXPECT_GT(changed, 0);
   fs::remove_all(dir);

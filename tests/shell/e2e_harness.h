@@ -18,53 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "station_launcher.h"
+
 namespace yilan::shell::testing {
 
 namespace fs = std::filesystem;
 
-class Station {
- public:
-  explicit Station(std::vector<std::string> extra) {
-    out_ = fs::temp_directory_path() / ("yilan-e2e-station-" + std::to_string(getpid()) + ".out");
-    std::vector<std::string> args = {std::string(YILAN_BIN_DIR) + "/yilan-station", "--listen",
-                                     "127.0.0.1:0"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    pid_ = fork();
-    if (pid_ == 0) {
-      std::freopen(out_.c_str(), "w", stdout);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    // Up to 30 s: a loaded machine or a sanitizer build starts slowly.
-    for (int i = 0; i < 600 && port_ == 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      std::ifstream in(out_);
-      std::stringstream text;
-      text << in.rdbuf();
-      std::smatch m;
-      const std::string s = text.str();
-      if (std::regex_search(s, m, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"))) {
-        port_ = std::stoi(m[1]);
-      }
-    }
-  }
-  ~Station() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    fs::remove(out_);
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-  fs::path out_;
-};
+// yilan-station on a free loopback port, started the way every test and benchmark starts it.
+using Station = support::StationLauncher;
 
 struct ClientRun {
   int status = -1;

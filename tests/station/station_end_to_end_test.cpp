@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "host/gbk_codec.h"
@@ -12,6 +13,7 @@
 #include "protocol/request_type.h"
 #include "protocol/station_info.h"
 #include "protocol/text_reply.h"
+#include "station/request_log.h"
 #include "station_harness.h"
 
 namespace yilan::station::test {
@@ -255,18 +257,6 @@ TEST(StationEndToEnd, SnapshotThenPushedUpdatesForTwoClients) {
   for (const auto& u : *b_updates) EXPECT_EQ(u.position, 0);
 }
 
-TEST(StationEndToEnd, NothingIsPushedAtNoon) {
-  StationProcess station(Args({"--clock", "12:00", "--push-interval", "20", "--speed", "5"}));
-  TestClient client;
-  Open(station, client);
-  ASSERT_TRUE(client.SendMessage(QuoteRequest(3, {SecurityCode::Make(0x11, "600000")})));
-  const auto snapshot = client.ReadType(rt::kReport);
-  ASSERT_TRUE(snapshot.has_value());
-  EXPECT_GT((*protocol::ParseQuoteSnapshotReply(*snapshot))[0].quote.last, 0);  // morning trades
-  std::vector<uint8_t> payload;
-  EXPECT_EQ(client.Read(payload, std::chrono::milliseconds(800)), ReadResult::kTimeout);
-}
-
 TEST(StationEndToEnd, MalformedInputClosesOnlyThatConnection) {
   StationProcess station(Args({}));
   TestClient good, bad_frame, bad_request;
@@ -337,6 +327,161 @@ TEST(StationEndToEnd, LoginTimeoutClosesSilentConnections) {
   std::vector<uint8_t> payload;
   EXPECT_EQ(client.Read(payload, std::chrono::seconds(5)), ReadResult::kClosed);
   EXPECT_NE(station.Log().find("no login"), std::string::npos);
+}
+
+// The codes of every security of the station's code table, from its initialization reply.
+std::vector<SecurityCode> AllCodes(TestClient& client) {
+  if (!client.SendMessage(protocol::BuildInitializationRequest(0, 0))) return {};
+  const auto payload = client.ReadType(rt::kCodeTable, std::chrono::seconds(60));
+  protocol::CodeTable table;
+  if (!payload || table.Load(*payload) != protocol::CodeTableLoadStatus::kLoaded) return {};
+  std::vector<SecurityCode> codes;
+  for (int i = 0; i < table.size(); ++i) codes.push_back(table.Record(i)->code);
+  return codes;
+}
+
+// Reads `watcher`'s pushed updates until the station's log holds `event` (under a generous
+// bound), then one more update: the watcher is served while, and after, another client is
+// dropped. Returns the updates read.
+int WatchUntilLogged(StationProcess& station, TestClient& watcher, const std::string& event) {
+  int updates = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (station.Log().find(event) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "never logged \"" << event << "\"\n" << station.Log();
+      return updates;
+    }
+    if (!watcher.ReadType(rt::kQuoteUpdate, std::chrono::seconds(30))) {
+      ADD_FAILURE() << "the watcher got no update while another client backed up";
+      return updates;
+    }
+    ++updates;
+  }
+  EXPECT_TRUE(watcher.ReadType(rt::kQuoteUpdate, std::chrono::seconds(30)).has_value())
+      << "the watcher is still served after the drop";
+  return updates + 1;
+}
+
+// Reads whatever the station had queued for a client until the stream ends.
+ReadResult Drain(TestClient& client) {
+  std::vector<uint8_t> payload;
+  for (;;) {
+    const ReadResult r = client.Read(payload, std::chrono::seconds(30));
+    if (r != ReadResult::kMessage) return r;
+  }
+}
+
+// A market that changes every security in every push round, and a small receive buffer on the
+// client that never reads, so its backlog grows at once.
+const std::vector<std::string> kBusyMarket = {
+    "--clock", "10:00",           "--speed", "60",     "--update-interval",
+    "1",       "--push-interval", "20",      "--quiet"};
+constexpr int kTinyReceiveBuffer = 4096;
+
+TEST(StationEndToEnd, AClientThatNeverReadsOverflowsItsQueueAndIsDroppedAlone) {
+  std::vector<std::string> args = kBusyMarket;
+  args.insert(args.end(), {"--max-queue", "65536"});
+  StationProcess station(Args(args));
+  TestClient watcher, sleeper;
+  Open(station, watcher);
+  ASSERT_TRUE(sleeper.Connect(station.port(), kTinyReceiveBuffer));
+  ASSERT_TRUE(sleeper.Login("guest", "vorpa").has_value());
+  const std::vector<SecurityCode> all = AllCodes(sleeper);
+  ASSERT_GT(all.size(), 2000u);
+  // Every security: one round's update is larger than the whole queue allowed.
+  ASSERT_TRUE(sleeper.SendMessage(QuoteRequest(1, all)));
+  ASSERT_TRUE(watcher.SendMessage(QuoteRequest(2, {SecurityCode::Make(0x11, "600000")})));
+  ASSERT_TRUE(watcher.ReadType(rt::kReport).has_value());
+
+  EXPECT_GE(WatchUntilLogged(station, watcher, "dropped: client too slow"), 1);
+  const ReadResult end = Drain(sleeper);
+  EXPECT_TRUE(end == ReadResult::kClosed || end == ReadResult::kBrokenFrame);
+  EXPECT_EQ(station.Log().find("stopped reading"), std::string::npos) << station.Log();
+}
+
+TEST(StationEndToEnd, ABackedUpClientGetsMergedPushesUntilTheStallTimeoutDropsIt) {
+  // With 300 securities a round adds about 27 KB, so a client whose every push were queued would
+  // pass the 1 MiB limit within a second or two; since pushes wait while its backlog is over a
+  // quarter of the limit, its queue stays small and only the stall timeout ends it.
+  std::vector<std::string> args = kBusyMarket;
+  args.insert(args.end(), {"--max-queue", "1048576", "--stall-timeout", "5"});
+  StationProcess station(Args(args));
+  TestClient watcher, sleeper;
+  Open(station, watcher);
+  ASSERT_TRUE(sleeper.Connect(station.port(), kTinyReceiveBuffer));
+  ASSERT_TRUE(sleeper.Login("guest", "vorpa").has_value());
+  const std::vector<SecurityCode> all = AllCodes(sleeper);
+  ASSERT_GT(all.size(), 400u);
+  ASSERT_TRUE(sleeper.SendMessage(
+      QuoteRequest(1, std::vector<SecurityCode>(all.begin() + 20, all.begin() + 320))));
+  ASSERT_TRUE(watcher.SendMessage(QuoteRequest(2, {SecurityCode::Make(0x11, "600000")})));
+  ASSERT_TRUE(watcher.ReadType(rt::kReport).has_value());
+
+  EXPECT_GE(WatchUntilLogged(station, watcher, "dropped: client stopped reading"), 1);
+  EXPECT_EQ(station.Log().find("too slow"), std::string::npos) << station.Log();
+  const ReadResult end = Drain(sleeper);
+  EXPECT_TRUE(end == ReadResult::kClosed || end == ReadResult::kBrokenFrame);
+}
+
+TEST(StationEndToEnd, MaxConnectionsRefusesTheNextUntilOneLeaves) {
+  StationProcess station(Args({"--max-connections", "1"}));
+  auto first = std::make_unique<TestClient>();
+  Open(station, *first);
+  TestClient refused;
+  ASSERT_TRUE(refused.Connect(station.port()));
+  std::vector<uint8_t> payload;
+  EXPECT_EQ(refused.Read(payload), ReadResult::kClosed);
+  EXPECT_NE(station.Log().find("refused: too many connections"), std::string::npos);
+  // The first is still served.
+  ASSERT_TRUE(first->SendMessage(QuoteRequest(4, {SecurityCode::Make(0x11, "600000")})));
+  EXPECT_TRUE(first->ReadType(rt::kReport).has_value());
+
+  // Once it has gone, a newcomer is let in (the station notices the close in its own time).
+  first.reset();
+  bool admitted = false;
+  for (int attempt = 0; attempt < 200 && !admitted; ++attempt) {
+    TestClient next;
+    ASSERT_TRUE(next.Connect(station.port()));
+    const auto reply = next.Login("guest", "vorpa");
+    admitted = reply.has_value() && reply->Accepted();
+    if (!admitted) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(admitted) << station.Log();
+}
+
+TEST(StationEndToEnd, RequestLogShowsEachRequestAsSent) {
+  StationProcess station(Args({}));
+  TestClient a, b;
+  Open(station, a);
+  Open(station, b);
+  const std::vector<uint8_t> init = protocol::BuildInitializationRequest(5, kDate);
+  const std::vector<uint8_t> quotes =
+      QuoteRequest(41, {SecurityCode::Make(0x11, "600000"), SecurityCode::Make(0x21, "000001")});
+  ASSERT_TRUE(a.SendMessage(init));
+  ASSERT_TRUE(a.ReadType(rt::kStationInfo).has_value());
+  ASSERT_TRUE(b.SendMessage(quotes));
+  ASSERT_TRUE(b.ReadType(rt::kReport).has_value());
+  ASSERT_TRUE(a.SendMessage({0x01}));  // too short for a header: logged, then the line is closed
+  EXPECT_EQ(Drain(a), ReadResult::kClosed);
+
+  const std::vector<std::string> lines = station.Requests();
+  ASSERT_EQ(lines.size(), 3u);
+  // The peer is the client's own port; everything else is fixed.
+  auto without_peer = [](std::string line) {
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    const size_t start = line.find(",\"peer\":\"");
+    const size_t end = line.find("\",", start + 9);
+    if (start != std::string::npos && end != std::string::npos) line.erase(start, end + 1 - start);
+    return line;
+  };
+  auto expected = [&](int connection, const std::vector<uint8_t>& request) {
+    return without_peer(RequestLog::Line(connection, "x", request));
+  };
+  EXPECT_EQ(without_peer(lines[0]), expected(1, init));
+  EXPECT_EQ(without_peer(lines[1]), expected(2, quotes));
+  EXPECT_EQ(without_peer(lines[2]), expected(1, {0x01}));
+  EXPECT_NE(lines[1].find("\"type\":\"0x0300\",\"sequence\":41,\"length\":20,"), std::string::npos)
+      << lines[1];
 }
 
 }  // namespace

@@ -16,61 +16,14 @@
 
 namespace yilan::station::test {
 
-StationProcess::StationProcess(std::vector<std::string> args) {
-  char log_template[] = "/tmp/yilan-station-test-XXXXXX";
-  const int log_fd = mkstemp(log_template);
-  log_path_ = log_template;
-  int out[2];
-  if (log_fd < 0 || pipe(out) != 0) return;
-  args.insert(args.begin(),
-              {std::string(YILAN_BIN_DIR) + "/yilan-station", "--listen", "127.0.0.1:0"});
-  pid_ = fork();
-  if (pid_ == 0) {
-    dup2(out[1], 1);
-    dup2(log_fd, 2);
-    close(out[0]);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(log_fd);
-  // The first stdout line names the bound port.
-  std::string line;
-  char c;
-  pollfd p{out[0], POLLIN, 0};
-  while (poll(&p, 1, 20000) > 0 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
-  close(out[0]);
-  const size_t colon = line.rfind(':');
-  if (line.starts_with("listening on ") && colon != std::string::npos) {
-    port_ = std::atoi(line.c_str() + colon + 1);
-  }
-}
-
-StationProcess::~StationProcess() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  if (!log_path_.empty()) unlink(log_path_.c_str());
-}
-
-std::string StationProcess::Log() const {
-  std::ifstream in(log_path_);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TestClient::~TestClient() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool TestClient::Connect(int port) {
+bool TestClient::Connect(int port, int receive_buffer) {
   fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ >= 0 && receive_buffer > 0)
+    setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));

@@ -1,5 +1,5 @@
-// Runs yilan-station as a child process on a free loopback port and talks to it through a plain
-// socket with the kernel's framing codec.
+// Talks to yilan-station (started by the shared launcher) through a plain socket with the
+// kernel's framing codec.
 #pragma once
 
 #include <sys/types.h>
@@ -12,28 +12,12 @@
 
 #include "kernel/framing.h"
 #include "kernel/login_message.h"
+#include "station_launcher.h"
 
 namespace yilan::station::test {
 
-class StationProcess {
- public:
-  // Starts the station with `args` plus "--listen 127.0.0.1:0" and waits for its port.
-  explicit StationProcess(std::vector<std::string> args);
-  ~StationProcess();
-  StationProcess(const StationProcess&) = delete;
-  StationProcess& operator=(const StationProcess&) = delete;
-
-  bool started() const { return port_ > 0; }
-  int port() const { return port_; }
-  pid_t pid() const { return pid_; }
-  // Everything the station wrote to stderr so far.
-  std::string Log() const;
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-  std::string log_path_;
-};
+// The station program, started the way every test and benchmark starts it.
+using StationProcess = support::StationLauncher;
 
 enum class ReadResult { kMessage, kClosed, kTimeout, kBrokenFrame };
 
@@ -44,7 +28,9 @@ class TestClient : private kernel::FrameSink {
   TestClient(const TestClient&) = delete;
   TestClient& operator=(const TestClient&) = delete;
 
-  bool Connect(int port);
+  // `receive_buffer` > 0 shrinks the socket's receive buffer first, so that a client that stops
+  // reading backs the station up quickly.
+  bool Connect(int port, int receive_buffer = 0);
   bool SendMessage(const std::vector<uint8_t>& payload);
   bool SendRaw(const std::vector<uint8_t>& bytes);
   // The next complete message into `payload`.

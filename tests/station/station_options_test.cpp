@@ -18,10 +18,10 @@ TEST(StationOptions, ValuesAndDefaults) {
   EXPECT_EQ(d.options.clock_seconds, 10 * 3600);
   EXPECT_EQ(d.options.speed, 1.0);
 
-  const auto p =
-      ParseStationOptions({"--listen", "0.0.0.0:0", "--seed=42", "--clock", "13:05", "--speed",
-                           "2.5", "--no-growth-board", "--fault", "cut:3", "--fault", "delay:200",
-                           "--fault", "cut-once:4", "--config", "/tmp/x"});
+  const auto p = ParseStationOptions(
+      {"--listen", "0.0.0.0:0", "--seed=42", "--clock", "13:05", "--speed", "2.5",
+       "--no-growth-board", "--fault", "cut:3", "--fault", "delay:200", "--fault", "cut-once:4",
+       "--config", "/tmp/x", "--freeze", "--log-requests", "/tmp/requests.jsonl"});
   ASSERT_TRUE(p.error.empty()) << p.error;
   EXPECT_EQ(p.options.listen_host, "0.0.0.0");
   EXPECT_EQ(p.options.listen_port, 0);
@@ -32,15 +32,29 @@ TEST(StationOptions, ValuesAndDefaults) {
   EXPECT_EQ(p.options.faults.cut_message, 3);
   EXPECT_EQ(p.options.faults.delay_ms, 200);
   EXPECT_EQ(p.options.faults.cut_once_message, 4);
+  EXPECT_TRUE(p.options.frozen);
+  EXPECT_EQ(p.options.request_log, "/tmp/requests.jsonl");
+  EXPECT_FALSE(d.options.frozen);
+  EXPECT_TRUE(d.options.request_log.empty());
   EXPECT_TRUE(ParseStationOptions({"--help"}).help);
 }
 
 TEST(StationOptions, BadValuesAreErrors) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--listen", "8001"}, {"--listen", "h:70000"}, {"--clock", "24:00"},
-      {"--clock", "9"},     {"--speed", "0"},        {"--speed", "x"},
-      {"--seed"},           {"--fault", "cut"},      {"--fault", "boom:1"},
-      {"--fault", "cut:0"}, {"--date", "20241340"},  {"--frobnicate"},
+      {"--listen", "8001"},
+      {"--listen", "h:70000"},
+      {"--clock", "24:00"},
+      {"--clock", "9"},
+      {"--speed", "0"},
+      {"--speed", "x"},
+      {"--seed"},
+      {"--fault", "cut"},
+      {"--fault", "boom:1"},
+      {"--fault", "cut:0"},
+      {"--date", "20241340"},
+      {"--frobnicate"},
+      {"--log-requests", ""},
+      {"--freeze=1"},
   };
   for (const auto& args : bad) EXPECT_FALSE(ParseStationOptions(args).error.empty()) << args[0];
 }
@@ -66,7 +80,11 @@ TEST(StationOptions, HelpNamesEveryOption) {
                            "--status-text",
                            "--update-interval",
                            "--max-queue",
-                           "--idle-timeout"})
+                           "--idle-timeout",
+                           "--stall-timeout",
+                           "--max-connections",
+                           "--log-requests FILE",
+                           "--freeze"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 
