@@ -17,6 +17,7 @@
 #include "pages/quotes/support_panel.h"
 #include "pages/quotes/tick_list_panel.h"
 #include "pages_framework/fake_page_frame.h"
+#include "pages_quotes/deliver_reply.h"
 #include "pages_quotes/quote_replies.h"
 #include "protocol/byte_writer.h"
 #include "protocol/panel_replies.h"
@@ -167,15 +168,7 @@ class PanelPageTest : public ::testing::Test {
     page->InitialUpdate();
     page->SetActive(true);
   }
-  void Deliver(const std::vector<uint8_t>& reply) {
-    kernel::ClxNotification n;
-    n.event = kernel::kClxReceive;
-    n.word12 = kernel::kRecvComplete;
-    n.total = n.received = static_cast<int32_t>(reply.size());
-    n.buffer = reply.data();
-    page->SendMessage(host::RegisterWindowMessage("Clx Notify"), 0,
-                      reinterpret_cast<host::LParam>(&n));
-  }
+  void Deliver(const std::vector<uint8_t>& reply) { yilan::testing::DeliverReply(*page, reply); }
   TableFrame frame;
   CPageDoc doc{&frame};
   CQuotePanelTestPage* page = nullptr;

@@ -17,6 +17,7 @@
 #include "pages/quotes/report_source.h"
 #include "pages/quotes/report_table.h"
 #include "pages_framework/fake_page_frame.h"
+#include "pages_quotes/deliver_reply.h"
 #include "pages_quotes/quote_replies.h"
 #include "tools/code_table_fixture.h"
 #include "tools/stored_list.h"
@@ -79,13 +80,7 @@ class ReportPageTest : public ::testing::Test {
   }
 
   void Deliver(CBasePageView* page, const std::vector<uint8_t>& reply) {
-    kernel::ClxNotification n;
-    n.event = kernel::kClxReceive;
-    n.word12 = kernel::kRecvComplete;
-    n.total = n.received = static_cast<int32_t>(reply.size());
-    n.buffer = reply.data();
-    page->SendMessage(host::RegisterWindowMessage("Clx Notify"), 0,
-                      reinterpret_cast<host::LParam>(&n));
+    yilan::testing::DeliverReply(*page, reply);
   }
 
   void Key(CReportPageView* page, unsigned vk) { page->HandleKeyDown(vk, 1, 0); }
