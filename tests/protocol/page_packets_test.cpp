@@ -120,6 +120,18 @@ TEST(QuoteLists, ReadInPlaceAsWritten) {
   }
   EXPECT_EQ(reply, hand.bytes);
 
+  // The snapshot rows: two bytes the client does not read, the last trade volume, the quote.
+  const QuoteRow row{250, DistinctQuote(5000)};
+  h.type = request_type::kReport;
+  const Bytes snapshot = BuildQuoteSnapshotReply(h, std::vector<QuoteRow>{row});
+  HandBytes hand_row;
+  hand_row.Header(0x0300, 5).U16(1).U16(0).U32(250);
+  HandQuote(hand_row, row.quote);
+  EXPECT_EQ(snapshot, hand_row.bytes);
+  const QuoteRowList rows = QuoteRowList::Of(snapshot);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], row);
+
   const QuoteUpdateList list = QuoteUpdateList::Of(reply);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0], a);
