@@ -5,8 +5,10 @@
 #include <limits>
 
 #include "host/gbk_codec.h"
+#include "protocol/init_request.h"
 #include "protocol/quote_records.h"
 #include "protocol/reply_writer.h"
+#include "protocol/report_request.h"
 #include "protocol/request_header.h"
 #include "protocol/request_type.h"
 #include "protocol/station_info.h"
@@ -15,10 +17,6 @@ namespace yilan::station {
 namespace {
 
 namespace rt = protocol::request_type;
-
-// Count value of the client's hidden full-count mode: the securities that follow are counted
-// from the packet length instead.
-constexpr uint16_t kFullCount = 0x7D00;
 
 uint32_t TodayDate() {
   const std::time_t now = std::time(nullptr);
@@ -174,9 +172,7 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
 void StationService::HandleInitialization(std::span<const uint8_t> request, uint8_t sequence,
                                           std::vector<Payload>& replies) {
   // The date item: the client already holds today's tables when it names our trading day.
-  uint32_t date = 0;
-  if (request.size() >= 10) date = protocol::LoadU32(request.data() + 6);
-  if (date != trading_date_) {
+  if (protocol::InitializationRequestDate(request) != trading_date_) {
     replies.push_back(protocol::BuildCodeTableReply(Header(rt::kCodeTable, sequence),
                                                     shanghai_info_, shanghai_records_,
                                                     shenzhen_info_, shenzhen_records_));
@@ -208,20 +204,13 @@ void StationService::HandleInitialization(std::span<const uint8_t> request, uint
 
 std::string StationService::HandleQuotes(ClientSession& session, std::span<const uint8_t> request,
                                          uint8_t sequence, std::vector<Payload>& replies) {
-  const uint16_t count = protocol::LoadU16(request.data() + 4);
-  const size_t present =
-      (request.size() - protocol::RequestHeader::kSize) / protocol::SecurityCode::kSize;
-  if (count != kFullCount && count > present)
-    return "quote request announces more codes than it holds";
-  const size_t n = count == kFullCount ? present : count;
-  const size_t limit = std::numeric_limits<int16_t>::max();
+  const std::optional<protocol::ReportRequest> parsed = protocol::ParseReportRequest(request);
+  if (!parsed) return "quote request announces more codes than it holds";
   session.subscription.clear();
   std::vector<protocol::QuoteRow> rows;
-  rows.reserve(std::min(n, limit));
-  for (size_t i = 0; i < std::min(n, limit); ++i) {
-    const uint8_t* item = request.data() + protocol::RequestHeader::kSize + i * 7;
-    const std::string_view code(reinterpret_cast<const char*>(item + 1), 6);
-    const int index = market_.Find(item[0], code);
+  rows.reserve(parsed->codes.size());
+  for (const protocol::SecurityCode& code : parsed->codes) {
+    const int index = market_.Find(code.type, code.Chars());
     session.subscription.push_back(index);
     protocol::QuoteRow row;
     if (index >= 0) {

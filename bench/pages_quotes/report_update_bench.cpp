@@ -13,7 +13,6 @@
 #include "pages/quotes/report_table.h"
 #include "pages_framework/fake_page_frame.h"
 #include "pages_quotes/quote_replies.h"
-#include "protocol/request_sequence.h"
 #include "tools/code_table_fixture.h"
 
 namespace {
@@ -39,7 +38,7 @@ struct Shown {
     page->Create(nullptr, {0, 0, 640, 480}, host::WindowKind::kTopLevel);
     page->InitialUpdate();
     page->SetActive(true);
-    seq = protocol::RequestSequence::Global().Current();
+    seq = frame.sequence.Current();
     std::vector<protocol::QuoteRow> rows;
     for (int i = 0; i < 20; ++i) rows.push_back({100, testing::Quote(10000 + 100 * i, 10000)});
     Deliver(testing::SnapshotReply(seq, rows));

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "protocol/byte_reader.h"
 #include "protocol/request_header.h"
 #include "protocol/request_type.h"
 
@@ -31,6 +32,13 @@ std::vector<uint8_t> BuildInitializationRequest(uint8_t sequence, uint32_t date,
   builder.AddItemBytes(date_item);
   for (const SecurityCode& code : extra_codes) builder.AddCode(code);
   return builder.Build();
+}
+
+uint32_t InitializationRequestDate(std::span<const uint8_t> packet) {
+  ByteReader reader(packet);
+  reader.Seek(RequestHeader::kSize);
+  const uint32_t date = reader.U32();
+  return reader.ok() ? date : 0;
 }
 
 }  // namespace yilan::protocol

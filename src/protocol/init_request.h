@@ -20,4 +20,8 @@ uint32_t InitializationDate(bool& full_reload, const MarketInfo& shanghai,
 std::vector<uint8_t> BuildInitializationRequest(uint8_t sequence, uint32_t date,
                                                 std::span<const SecurityCode> extra_codes = {});
 
+// The station's reading: the date of the first item, 0 (everything is sent) when the packet is
+// too short to hold it.
+uint32_t InitializationRequestDate(std::span<const uint8_t> packet);
+
 }  // namespace yilan::protocol

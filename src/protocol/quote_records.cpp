@@ -8,19 +8,14 @@ namespace {
 
 constexpr size_t kMaxRecords = std::numeric_limits<int16_t>::max();
 
-// Count and records of a list reply; reads only the whole records the payload holds.
+// Every record of a list reply, copied.
 template <typename Record>
 std::optional<std::vector<Record>> ParseList(std::span<const uint8_t> payload) {
   if (payload.size() < kQuoteListRecordsOffset) return std::nullopt;
-  ByteReader reader(payload);
-  reader.Seek(kQuoteListCountOffset);
-  const int16_t count = reader.I16();
+  const RecordList<Record> list = RecordList<Record>::Of(payload);
   std::vector<Record> records;
-  if (count <= 0) return records;
-  const size_t present = reader.remaining() / Record::kSize;
-  const size_t n = std::min(static_cast<size_t>(count), present);
-  records.reserve(n);
-  for (size_t i = 0; i < n; ++i) records.push_back(Record::Read(reader));
+  records.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) records.push_back(list[i]);
   return records;
 }
 

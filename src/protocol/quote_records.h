@@ -3,6 +3,7 @@
 // signed 16-bit record count at offset 28 and the records from offset 30.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -89,9 +90,40 @@ std::vector<uint8_t> BuildQuoteUpdateReply(const ReplyHeader& header,
 void BeginQuoteUpdateReply(ByteWriter& writer, const ReplyHeader& header);
 void AppendQuoteUpdate(ByteWriter& writer, const QuoteUpdate& update);
 
-// The records of a received reply. A count that is negative gives none; a count larger than the
-// bytes hold gives only the whole records present. nullopt when the payload is shorter than the
-// count field.
+// The records of a received list reply, read in place: the signed count at offset 28 (negative:
+// none; larger than the bytes hold: only the whole records present), the records from offset 30.
+// Empty when the payload is shorter than the count field. Borrows the payload.
+template <typename Record>
+class RecordList {
+ public:
+  static RecordList Of(std::span<const uint8_t> payload) {
+    RecordList list;
+    if (payload.size() < kQuoteListRecordsOffset) return list;
+    const auto count = static_cast<int16_t>(LoadU16(payload.data() + kQuoteListCountOffset));
+    if (count <= 0) return list;
+    const size_t present = (payload.size() - kQuoteListRecordsOffset) / Record::kSize;
+    const size_t n = std::min(static_cast<size_t>(count), present);
+    list.records_ = payload.subspan(kQuoteListRecordsOffset, n * Record::kSize);
+    return list;
+  }
+
+  size_t size() const { return records_.size() / Record::kSize; }
+  bool empty() const { return records_.empty(); }
+  // Record `i` (below size()).
+  Record operator[](size_t i) const {
+    ByteReader reader(records_.subspan(i * Record::kSize, Record::kSize));
+    return Record::Read(reader);
+  }
+
+ private:
+  std::span<const uint8_t> records_;
+};
+using QuoteRowList = RecordList<QuoteRow>;
+using QuoteUpdateList = RecordList<QuoteUpdate>;
+
+// The records of a received reply as copies. A count that is negative gives none; a count larger
+// than the bytes hold gives only the whole records present. nullopt when the payload is shorter
+// than the count field.
 std::optional<std::vector<QuoteRow>> ParseQuoteSnapshotReply(std::span<const uint8_t> payload);
 std::optional<std::vector<QuoteUpdate>> ParseQuoteUpdateReply(std::span<const uint8_t> payload);
 

@@ -105,6 +105,11 @@ constexpr RequestType KLineRequestType(KLinePeriod period, int step) {
   return static_cast<RequestType>(0x0900 | (static_cast<int>(period) << 4) | variant);
 }
 
+// The first K-line replies: 0x0920 for days, 0x09P3 for the other periods.
+constexpr bool IsFirstKLineType(RequestType type) {
+  return type == request_type::kDailyKLineFirst || (GroupOf(type) == 0x09 && (type & 0x0F) == 3);
+}
+
 // True for every type of the packet table, in either direction.
 bool IsKnownPacketType(RequestType type);
 

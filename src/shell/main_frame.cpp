@@ -95,8 +95,7 @@ CMainFrame::CMainFrame(host::SettingsStore& store)
     : store_(store),
       kernel_(store),
       adapter_(kernel_, *this),
-      session_(
-          std::make_unique<Session>(store, adapter_, *this, protocol::RequestSequence::Global())),
+      session_(std::make_unique<Session>(store, adapter_, *this, sequence_)),
       trading_(store) {
   session_->SetFlag(FlagsFromSettings(store, ""), true);
   hot_key_code_ = ParseHotKey(host::LoadString(kHotKeyString));
@@ -255,10 +254,7 @@ host::LResult CMainFrame::OnMessage(unsigned message, host::WParam wparam, host:
         ++total_replies_;
       }
     }
-    const host::LParam outer = std::exchange(current_notification_, lparam);
-    const intptr_t result = session_->OnKernelEvent(event);
-    current_notification_ = outer;
-    return result;
+    return session_->OnKernelEvent(event);
   }
   switch (message) {
     case kCodeTableArrivedMessage:
@@ -430,9 +426,18 @@ void CMainFrame::SetTitle(std::string_view gbk) {
   SetText(document_title_ + " - " + std::string(strings::kAppTitle));
 }
 
-void CMainFrame::ForwardToPage(const KernelEvent&) {
-  if (active_page_ == nullptr || current_notification_ == 0 || notify_message_ == 0) return;
-  active_page_->SendMessage(notify_message_, 0, current_notification_);
+void CMainFrame::ForwardToPage(const KernelEvent& event) {
+  if (active_page_ == nullptr || notify_message_ == 0) return;
+  // The page gets the data the session was handed, as the kernel's receive record.
+  kernel::ClxNotification record;
+  record.size = 32;
+  record.channel = event.channel;
+  record.event = kernel::kClxReceive;
+  record.word12 = event.status;
+  record.total = static_cast<int32_t>(event.total);
+  record.received = static_cast<int32_t>(event.received);
+  record.buffer = event.data.data();
+  active_page_->SendMessage(notify_message_, 0, reinterpret_cast<host::LParam>(&record));
 }
 
 void CMainFrame::CodeTableArrived() {

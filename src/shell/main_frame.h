@@ -141,6 +141,7 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
 
   // PageFrame
   void SendRequest(std::span<const uint8_t> packet) override;
+  protocol::RequestSequence& Sequence() override { return sequence_; }
   bool ShowPage(const pages::PageDescriptor& descriptor) override;
   std::optional<protocol::CodeRecord> NextSecurity(const protocol::CodeRecord& from) override;
   std::optional<protocol::CodeRecord> PrevSecurity(const protocol::CodeRecord& from) override;
@@ -209,6 +210,7 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   host::SettingsStore& store_;
   kernel::Kernel kernel_;
   KernelAdapter adapter_;
+  protocol::RequestSequence sequence_;
   std::unique_ptr<Session> session_;
   CInfoStatusBar info_bar_;
   CIndexStatusBar index_bar_;
@@ -218,7 +220,6 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   host::Window* active_page_ = nullptr;
   host::Rect page_rect_;
   CTradingLink trading_;
-  host::LParam current_notification_ = 0;
   unsigned hot_key_code_ = 0;
   bool hot_key_registered_ = false;
   std::vector<std::string> routing_requests_;

@@ -14,7 +14,6 @@
 #include "pages/framework/draw_obj.h"
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_doc.h"
-#include "protocol/request_sequence.h"
 
 namespace yilan::pages {
 namespace {
@@ -34,9 +33,7 @@ class Box : public CDrawObj {
     keys.push_back(vk);
     return vk == takes ? 1 : 0;
   }
-  void OnReply(const kernel::ClxNotification& n, CBasePageView*) override {
-    replies.push_back(n.status());
-  }
+  void OnReply(const PageReply& reply, CBasePageView*) override { replies.push_back(reply.type()); }
   std::vector<unsigned> keys;
   std::vector<int> replies;
   unsigned takes = 0;
@@ -57,6 +54,10 @@ class TestPage : public CBasePageView {
   void RequestData() override {
     ++requests;
     SendCodeRequest(0x0300, protocol::SecurityCode::Make(0x11, "600000"));
+  }
+  std::span<const ReplyRule> ReplyRules() const override {
+    static constexpr ReplyRule kRules[] = {ReplyRule::Group(0x03)};
+    return kRules;
   }
   host::LResult OnClxNotify(host::WParam w, const kernel::ClxNotification& n) override {
     ++notices;
@@ -309,7 +310,7 @@ TEST_F(PageViewTest, RequestsRepliesAndDescribe) {
   Box* a = AddBox({0, 0, 10, 10});
   Box* hidden = AddBox({0, 0, 10, 10});
   hidden->Show(false, page);
-  const uint8_t before = protocol::RequestSequence::Global().Current();
+  const uint8_t before = frame.sequence.Current();
   page->RequestData();
   ASSERT_EQ(frame.requests.size(), 1u);
   const auto& r = frame.requests[0];
@@ -317,18 +318,31 @@ TEST_F(PageViewTest, RequestsRepliesAndDescribe) {
   EXPECT_EQ(r[0], 0x00);
   EXPECT_EQ(r[1], 0x03);
   EXPECT_EQ(r[2], static_cast<uint8_t>(before + 1));
-  EXPECT_EQ(protocol::RequestSequence::Global().Current(), r[2]);
+  EXPECT_EQ(frame.sequence.Current(), r[2]);
   EXPECT_EQ((std::vector<uint8_t>(r.begin() + 4, r.end())),
             (std::vector<uint8_t>{1, 0, 0x11, '6', '0', '0', '0', '0', '0'}));
-  // Notices reach every object, visible or not, through the registered message.
-  kernel::ClxNotification n;
-  n.event = kernel::kClxReceive;
-  n.word12 = kernel::kRecvMore;
-  page->SendMessage(host::RegisterWindowMessage("Clx Notify"), 0,
-                    reinterpret_cast<host::LParam>(&n));
-  EXPECT_EQ(page->notices, 1);
-  EXPECT_EQ(a->replies, (std::vector<int>{kernel::kRecvMore}));
-  EXPECT_EQ(hidden->replies, (std::vector<int>{kernel::kRecvMore}));
+  // Every notice reaches the page through the registered message; the objects, visible or not,
+  // get only the complete replies the page's rules accept.
+  auto deliver = [&](uint16_t type, uint8_t sequence, int status) {
+    std::vector<uint8_t> reply(30, 0);
+    reply[0] = static_cast<uint8_t>(type);
+    reply[1] = static_cast<uint8_t>(type >> 8);
+    reply[2] = sequence;
+    kernel::ClxNotification n;
+    n.event = kernel::kClxReceive;
+    n.word12 = status;
+    n.total = n.received = static_cast<int32_t>(reply.size());
+    n.buffer = reply.data();
+    page->SendMessage(host::RegisterWindowMessage("Clx Notify"), 0,
+                      reinterpret_cast<host::LParam>(&n));
+  };
+  deliver(0x0300, r[2], kernel::kRecvMore);
+  deliver(0x0300, static_cast<uint8_t>(r[2] - 1), kernel::kRecvComplete);
+  deliver(0x0500, r[2], kernel::kRecvComplete);
+  deliver(0x0301, r[2], kernel::kRecvComplete);
+  EXPECT_EQ(page->notices, 4);
+  EXPECT_EQ(a->replies, (std::vector<int>{0x0301}));
+  EXPECT_EQ(hidden->replies, (std::vector<int>{0x0301}));
   // Reactivation shows the title and asks again.
   page->SetTitle("\xB2\xE2", host::RGB(1, 2, 3), {});
   frame.title_shown = false;

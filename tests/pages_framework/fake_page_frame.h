@@ -39,6 +39,7 @@ class FakePageFrame : public PageFrame {
   void SendRequest(std::span<const uint8_t> packet) override {
     requests.emplace_back(packet.begin(), packet.end());
   }
+  protocol::RequestSequence& Sequence() override { return sequence; }
   bool ShowPage(const PageDescriptor& d) override {
     shown.push_back(d);
     return true;
@@ -80,6 +81,7 @@ class FakePageFrame : public PageFrame {
   }
 
   std::vector<std::vector<uint8_t>> requests;
+  protocol::RequestSequence sequence;
   std::vector<PageDescriptor> shown;
   std::vector<unsigned> commands;
   std::vector<KeyRecord> keys;

@@ -30,7 +30,7 @@ kernel::ClxNotification Notice(const std::vector<uint8_t>& payload, int status =
 }
 
 TEST(PageReplyTest, AcceptanceRules) {
-  auto& seq = protocol::RequestSequence::Global();
+  protocol::RequestSequence seq;
   const uint8_t current = seq.Next();
   const auto good = Reply(0x0300, current);
   const auto wrong_type = Reply(0x0301, current);
@@ -67,19 +67,45 @@ TEST(PageReplyTest, AcceptanceRules) {
       {"high byte low-byte check", Notice(high_byte), SequenceCheck::kLowByte, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AcceptReply(c.n, 0x0300, c.check).has_value(), c.accepted) << c.name;
+    const ReplyRule rules[] = {ReplyRule::Type(0x0300, c.check)};
+    EXPECT_EQ(AcceptReply(c.n, rules, seq.Current()).has_value(), c.accepted) << c.name;
   }
-  auto r = AcceptReplyGroup(Notice(wrong_type), 0x03, SequenceCheck::kWord);
+  const ReplyRule group[] = {ReplyRule::Group(0x03)};
+  auto r = AcceptReply(Notice(wrong_type), group, seq.Current());
   ASSERT_TRUE(r);
   EXPECT_EQ(r->header.type, 0x0301);
+  EXPECT_EQ(r->group(), 0x03);
   EXPECT_EQ(r->payload.size(), wrong_type.size());
-  EXPECT_FALSE(AcceptReplyGroup(Notice(Reply(0x0500, current)), 0x03, SequenceCheck::kWord));
+  EXPECT_FALSE(AcceptReply(Notice(Reply(0x0500, current)), group, seq.Current()));
+  // No rules: nothing is taken.
+  EXPECT_FALSE(AcceptReply(Notice(good), {}, seq.Current()));
   // Wrapping: 255 -> 0, and a reply to 255 no longer matches.
   while (seq.Current() != 255) seq.Next();
   const auto at255 = Reply(0x0300, 255);
-  EXPECT_TRUE(AcceptReply(Notice(at255), 0x0300, SequenceCheck::kWord));
+  EXPECT_TRUE(AcceptReply(Notice(at255), group, seq.Current()));
   EXPECT_EQ(seq.Next(), 0);
-  EXPECT_FALSE(AcceptReply(Notice(at255), 0x0300, SequenceCheck::kWord));
+  EXPECT_FALSE(AcceptReply(Notice(at255), group, seq.Current()));
+}
+
+// The first rule whose types include the reply decides: a page that takes one type of a group
+// under its own sequence rule lists it before the group.
+TEST(PageReplyTest, FirstMatchingRuleDecides) {
+  const uint8_t current = 7;
+  const auto lead_high_byte = Reply(0x0700, static_cast<int16_t>(0x100 | current));
+  const auto other_high_byte = Reply(0x0701, static_cast<int16_t>(0x100 | current));
+  const ReplyRule rules[] = {
+      ReplyRule::Type(0x0700, SequenceCheck::kLowByte),
+      ReplyRule::Group(0x07, SequenceCheck::kWord),
+  };
+  EXPECT_TRUE(AcceptReply(Notice(lead_high_byte), rules, current));
+  EXPECT_FALSE(AcceptReply(Notice(other_high_byte), rules, current));
+  EXPECT_TRUE(AcceptReply(Notice(Reply(0x0701, current)), rules, current));
+  // A rule that refuses the sequence ends the search: a later rule does not take the reply.
+  const ReplyRule strict_first[] = {
+      ReplyRule::Type(0x0700, SequenceCheck::kWord),
+      ReplyRule::Group(0x07, SequenceCheck::kNone),
+  };
+  EXPECT_FALSE(AcceptReply(Notice(lead_high_byte), strict_first, current));
 }
 
 }  // namespace

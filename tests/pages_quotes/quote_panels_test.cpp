@@ -17,9 +17,11 @@
 #include "pages/quotes/support_panel.h"
 #include "pages/quotes/tick_list_panel.h"
 #include "pages_framework/fake_page_frame.h"
+#include "pages_quotes/deliver_reply.h"
 #include "pages_quotes/quote_replies.h"
 #include "protocol/byte_writer.h"
-#include "protocol/request_sequence.h"
+#include "protocol/panel_replies.h"
+#include "protocol/request_type.h"
 #include "tools/code_table_fixture.h"
 
 namespace yilan::pages {
@@ -92,23 +94,21 @@ TEST(StockPanelValues, StockAndIndexTableDriven) {
 }
 
 TEST(StockPanelValues, LastTradeFromTheTicks) {
-  std::vector<uint8_t> p(36 + 18 * 11, 0);
-  auto put = [&](int i, int32_t v) {
-    for (int b = 0; b < 4; ++b) p[36 + 18 * i + b] = static_cast<uint8_t>(v >> (8 * b));
-  };
-  EXPECT_EQ(LastTradeFromTicks(p, 36), 0);
-  put(3, 5000);
-  EXPECT_EQ(LastTradeFromTicks(p, 36), 5000);
-  put(7, 5600);
-  EXPECT_EQ(LastTradeFromTicks(p, 36), 600);
-  EXPECT_EQ(LastTradeFromTicks(std::span(p).first(40), 36), 0);  // cut short: no values
+  std::array<int32_t, 11> v{};
+  EXPECT_EQ(LastTradeFromTicks(v), 0);
+  v[3] = 5000;
+  EXPECT_EQ(LastTradeFromTicks(v), 5000);
+  v[7] = 5600;
+  EXPECT_EQ(LastTradeFromTicks(v), 600);
+  v[10] = 5900;  // the newest less the next non-zero one before it, skipping the zeros
+  EXPECT_EQ(LastTradeFromTicks(v), 300);
 }
 
 TEST(IndexPanelValues, BreadthKeepsTheFirstFigureAndOrderRatio) {
   EXPECT_EQ(BreadthText("", 12), " 12   12");
   EXPECT_EQ(BreadthText(kDash, 7), " 7    7 ");
   EXPECT_EQ(BreadthText(" 12   12", 15), " 12   15");
-  IndexBlock b;
+  protocol::IndexBlock b;
   b.last = 3100000;
   b.buy_orders = 300;
   b.sell_orders = 100;
@@ -168,15 +168,7 @@ class PanelPageTest : public ::testing::Test {
     page->InitialUpdate();
     page->SetActive(true);
   }
-  void Deliver(const std::vector<uint8_t>& reply) {
-    kernel::ClxNotification n;
-    n.event = kernel::kClxReceive;
-    n.word12 = kernel::kRecvComplete;
-    n.total = n.received = static_cast<int32_t>(reply.size());
-    n.buffer = reply.data();
-    page->SendMessage(host::RegisterWindowMessage("Clx Notify"), 0,
-                      reinterpret_cast<host::LParam>(&n));
-  }
+  void Deliver(const std::vector<uint8_t>& reply) { yilan::testing::DeliverReply(*page, reply); }
   TableFrame frame;
   CPageDoc doc{&frame};
   CQuotePanelTestPage* page = nullptr;
@@ -199,7 +191,7 @@ TEST_F(PanelPageTest, SetupRequestAndUpdates) {
   EXPECT_EQ(page->index()->subscription(), 1);
   EXPECT_FALSE(page->readout()->visible());
 
-  const uint8_t seq = protocol::RequestSequence::Global().Current();
+  const uint8_t seq = frame.sequence.Current();
   protocol::QuoteUpdate stock;
   stock.position = 0;
   stock.minute = 5;
@@ -246,6 +238,76 @@ TEST_F(PanelPageTest, SetupRequestAndUpdates) {
                            "IndexRangePanel", "TickListPanel", "SupportPanel", "ReadoutTable"}) {
     EXPECT_NE(w.str().find(name), std::string::npos) << name;
   }
+}
+
+// The replies of the analysis pages reach the panels through the page's one acceptance: each
+// panel takes the types it shows, read through the protocol readers.
+TEST_F(PanelPageTest, AnalysisKLineIndexAndLeadReplies) {
+  namespace rt = protocol::request_type;
+  const uint8_t seq = frame.sequence.Current();
+  auto header = [&](protocol::RequestType type, int16_t sequence) {
+    protocol::ReplyHeader h;
+    h.type = type;
+    h.sequence = sequence;
+    h.snapshot.shanghai = {3050000, 8000, 123456};
+    return h;
+  };
+
+  protocol::AnalysisQuote a;
+  a.quote = yilan::testing::Quote(10200, 10100);
+  a.minute = 5;
+  a.outer_volume = 1000;
+  a.inner_volume = 500;
+  // Oldest first; with the last slot filled the first trade only gives the volume before.
+  for (size_t i = 0; i < a.ticks.size(); ++i) {
+    a.ticks[i] = {static_cast<uint16_t>(i), 10200, static_cast<int32_t>(1000 + 100 * i), 10190,
+                  10210};
+  }
+  // An answer to an older request is ignored by every panel.
+  Deliver(protocol::BuildAnalysisReply(header(rt::kAnalysis3, static_cast<uint8_t>(seq - 1)), a));
+  EXPECT_EQ(page->stock()->GetCellText(0, 8), "");
+  EXPECT_TRUE(page->ticks()->ticks().rows().empty());
+  Deliver(protocol::BuildAnalysisReply(header(rt::kAnalysis3, seq), a));
+  EXPECT_EQ(page->stock()->GetCellText(0, 8), "+10.20");
+  EXPECT_EQ(page->stock()->GetCellText(0, 12), "+1");   // 2000 - 1900 shares
+  EXPECT_EQ(page->stock()->GetCellText(0, 13), "+10");  // outer volume in hands
+  ASSERT_EQ(page->ticks()->ticks().rows().size(), 10u);
+  EXPECT_EQ(page->ticks()->GetCellText(2, 0), " 1");  // 1100 - 1000 shares, between bid and ask
+
+  protocol::IndexBlock block{};
+  block.rising = 300;
+  block.falling = 200;
+  block.count = 600;
+  // Before any K-line reply, whose head the index panel reads too on a page of both.
+  Deliver(protocol::BuildIndexHeadReply(header(rt::kIndexTrend, seq), block));
+  EXPECT_EQ(page->index()->GetCellText(0, 0), "+3050.00");  // the header's Shanghai figures
+  EXPECT_EQ(page->index()->GetCellText(0, 15), " 100  100");
+
+  protocol::KLineQuote k;
+  k.quote = yilan::testing::Quote(10300, 10100);
+  k.volumes[0] = 1000;
+  k.volumes[1] = 1500;
+  k.minutes = 30;
+  Deliver(protocol::BuildKLineQuoteReply(header(rt::kMinute5KLineFirst, seq), k));
+  EXPECT_EQ(page->stock()->GetCellText(0, 8), "+10.30");
+  EXPECT_EQ(page->stock()->GetCellText(0, 12), "+5");
+  // A follow-up K-line reply carries no quote for the panel.
+  k.quote.last = 10400;
+  Deliver(protocol::BuildKLineQuoteReply(header(rt::kMinute5KLineNext1, seq), k));
+  EXPECT_EQ(page->stock()->GetCellText(0, 8), "+10.30");
+
+  // The leading-indicator panels compare only the sequence byte; the others never see 0x0700.
+  const protocol::LeadHead lead{3060000, 2990000, 3040000};
+  Deliver(protocol::BuildLeadReply(header(rt::kLeadIndicator, 0x100 | seq), lead));
+  EXPECT_EQ(page->lead()->GetCellText(0, 0), "+3040.00");
+  EXPECT_EQ(page->range()->GetCellText(0, 0), "+3060.00");
+  EXPECT_EQ(page->range()->GetCellText(0, 1), "-2990.00");
+  EXPECT_EQ(page->stock()->GetCellText(0, 8), "+10.30");
+  // A short 0x0700 gives the range but no leading value.
+  const protocol::LeadHead range_only{3070000, 2980000, std::nullopt};
+  Deliver(protocol::BuildLeadReply(header(rt::kLeadIndicator, seq), range_only));
+  EXPECT_EQ(page->range()->GetCellText(0, 0), "+3070.00");
+  EXPECT_EQ(page->lead()->GetCellText(0, 0), "+3040.00");
 }
 
 }  // namespace

@@ -110,19 +110,19 @@ TEST_F(ReportModelTest, CountsBeyondTheBytesAndNegativeCounts) {
   // Announce 3 records but cut the second one short: only the first is whole.
   reply[28] = 3;
   reply.resize(reply.size() - 10);
-  EXPECT_EQ(QuoteListRecordCount(reply, protocol::QuoteRow::kSize), 1);
+  EXPECT_EQ(protocol::QuoteRowList::Of(reply).size(), 1u);
   model_.ApplySnapshot(reply, changed_);
   EXPECT_EQ(model_.filled_rows(), 1);
   EXPECT_EQ(model_.Cell(kReportLast, 0), "+10.50");
 
   reply[28] = 0xFF;  // -1
   reply[29] = 0xFF;
-  EXPECT_EQ(QuoteListRecordCount(reply, protocol::QuoteRow::kSize), 0);
+  EXPECT_EQ(protocol::QuoteRowList::Of(reply).size(), 0u);
   changed_.clear();
   EXPECT_EQ(model_.ApplySnapshot(reply, changed_), 0);
   EXPECT_EQ(model_.filled_rows(), 0);
   // Shorter than the count field: nothing at all.
-  EXPECT_EQ(QuoteListRecordCount(std::span(reply).first(29), 80), 0);
+  EXPECT_TRUE(protocol::QuoteRowList::Of(std::span(reply).first(29)).empty());
 }
 
 TEST_F(ReportModelTest, UpdatesChangeOnlyWhatDiffersAndIgnoreFarPositions) {

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 
+#include "host/application.h"
 #include "host/settings_store.h"
 #include "host/virtual_keys.h"
 #include "host/window_messages.h"
+#include "pages/framework/draw_obj.h"
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_doc.h"
 #include "pages/quotes/quote_page_factory.h"
@@ -15,8 +17,8 @@
 #include "pages/quotes/report_source.h"
 #include "pages/quotes/report_table.h"
 #include "pages_framework/fake_page_frame.h"
+#include "pages_quotes/deliver_reply.h"
 #include "pages_quotes/quote_replies.h"
-#include "protocol/request_sequence.h"
 #include "tools/code_table_fixture.h"
 #include "tools/stored_list.h"
 
@@ -31,6 +33,19 @@ class TableFrame : public testing::FakePageFrame {
   const protocol::CodeTable* Codes() const override { return &table; }
   protocol::CodeTable table = yilan::testing::MakeCodeTable();
 };
+
+// The last object of a page: records the clip of every paint, which is the area the page had
+// invalidated since the paint before.
+class PaintRecorder : public CDrawObj {
+ public:
+  PaintRecorder() { set_flags(kObjNoHit); }
+  void Draw(host::Surface&, const host::Rect& clip) override { clips.push_back(clip); }
+  std::vector<host::Rect> clips;
+};
+
+bool Covers(const host::Rect& outer, const host::Rect& inner) {
+  return outer.Intersect(inner) == inner;
+}
 
 class ReportPageTest : public ::testing::Test {
  protected:
@@ -65,13 +80,7 @@ class ReportPageTest : public ::testing::Test {
   }
 
   void Deliver(CBasePageView* page, const std::vector<uint8_t>& reply) {
-    kernel::ClxNotification n;
-    n.event = kernel::kClxReceive;
-    n.word12 = kernel::kRecvComplete;
-    n.total = n.received = static_cast<int32_t>(reply.size());
-    n.buffer = reply.data();
-    page->SendMessage(host::RegisterWindowMessage("Clx Notify"), 0,
-                      reinterpret_cast<host::LParam>(&n));
+    yilan::testing::DeliverReply(*page, reply);
   }
 
   void Key(CReportPageView* page, unsigned vk) { page->HandleKeyDown(vk, 1, 0); }
@@ -136,7 +145,7 @@ TEST_F(ReportPageTest, RequestAndPagingOfFortyAndFortyOne) {
   ASSERT_EQ(page->list().size(), 40u);
   const auto& r = frame.requests.back();
   EXPECT_EQ(r[0] | (r[1] << 8), 0x0300);
-  EXPECT_EQ(r[2], protocol::RequestSequence::Global().Current());
+  EXPECT_EQ(r[2], frame.sequence.Current());
   EXPECT_EQ(r[3], 0);
   std::vector<std::string> codes = RequestedCodes();
   ASSERT_EQ(codes.size(), 20u);
@@ -180,18 +189,35 @@ TEST_F(ReportPageTest, EmptyListSendsNothingAndPassesKeysOn) {
 
 TEST_F(ReportPageTest, RepliesFillAndUpdatesRepaintOnlyChangedCells) {
   CReportPageView* page = Open(0x100, 0x12);  // the two Shanghai B shares
-  const uint8_t seq = protocol::RequestSequence::Global().Current();
+  const uint8_t seq = frame.sequence.Current();
   CReportTable* table = page->table();
-  // A reply to an older request is ignored.
-  Deliver(page,
-          yilan::testing::SnapshotReply(static_cast<uint8_t>(seq - 1), {{1, Quote(390, 385)}}));
+  // A reply to an older request is ignored: nothing changes, and once shown nothing is repainted.
+  const auto old =
+      yilan::testing::SnapshotReply(static_cast<uint8_t>(seq - 1), {{1, Quote(390, 385)}});
+  Deliver(page, old);
   EXPECT_EQ(table->GetCellText(kReportLast, 0), "");
+  auto* painted = page->Add(std::make_unique<PaintRecorder>());
+  page->Show(true);
+  host::Application::ProcessEvents();
+  // Paints what is invalidated now and returns the areas painted.
+  auto repaint = [&] {
+    painted->clips.clear();
+    page->UpdateWindow();
+    return painted->clips;
+  };
+  repaint();
+  Deliver(page, old);
+  EXPECT_TRUE(repaint().empty());
+  // The snapshot repaints the whole table.
   Deliver(page,
           yilan::testing::SnapshotReply(seq, {{1000, Quote(390, 385, 1000)}, {0, Quote(0, 1200)}}));
   EXPECT_EQ(table->GetCellText(kReportLast, 0), "+0.390");
   EXPECT_EQ(table->GetCellText(kReportLastTrade, 0), "+1");
   EXPECT_EQ(table->GetCellText(kReportLast, 1), " \xA3\xAD");
   EXPECT_EQ(table->filled_rows(), 2);
+  auto clips = repaint();
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_TRUE(Covers(clips[0], table->position().Intersect(page->ClientRect())));
 
   protocol::QuoteUpdate u;
   u.position = 0;
@@ -201,6 +227,7 @@ TEST_F(ReportPageTest, RepliesFillAndUpdatesRepaintOnlyChangedCells) {
   beyond.position = 2;
   Deliver(page, yilan::testing::UpdateReply(seq, {u, beyond}));
   EXPECT_TRUE(table->last_repainted().empty());  // the same values: nothing repainted
+  EXPECT_TRUE(repaint().empty());
 
   u.quote.last = 395;
   u.quote.volume += 2000;
@@ -210,6 +237,18 @@ TEST_F(ReportPageTest, RepliesFillAndUpdatesRepaintOnlyChangedCells) {
   EXPECT_EQ(table->last_repainted(), want);
   EXPECT_EQ(table->GetCellText(kReportLast, 0), "+0.395");
   EXPECT_EQ(table->GetCellText(kReportVolume, 0), "+125");
+  // The area repainted holds every changed cell and the change column's triangle left of its
+  // text, and stays off the name and the rows below (the borders around the row aside).
+  clips = repaint();
+  ASSERT_EQ(clips.size(), 1u);
+  for (const ReportCellRef& c : want) {
+    EXPECT_TRUE(Covers(clips[0], table->GetCellRect(c.column, c.row))) << c.column;
+  }
+  const host::Rect change = table->GetCellRect(kReportChange, 0);
+  EXPECT_LE(clips[0].left, change.left - change.Height());
+  EXPECT_FALSE(clips[0].Intersects(table->GetCellRect(kReportName, 0)));
+  EXPECT_LT(clips[0].Height(), 2 * change.Height());
+  EXPECT_FALSE(clips[0].Intersects(table->GetCellRect(kReportLast, 2)));
 
   JsonWriter w;
   page->Describe(w);

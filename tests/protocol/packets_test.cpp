@@ -30,11 +30,6 @@ TEST(RequestSequence, StartsAtZeroAndWrapsFrom255To0) {
   EXPECT_EQ(sequence.Next(), 0);
   EXPECT_EQ(sequence.Current(), 0);
   EXPECT_EQ(sequence.Next(), 1);
-
-  RequestSequence& global = RequestSequence::Global();
-  const uint8_t before = global.Current();
-  global.Next();
-  EXPECT_EQ(RequestSequence::Global().Current(), static_cast<uint8_t>(before + 1));
 }
 
 TEST(RequestBuilder, WritesHeaderAndItems) {

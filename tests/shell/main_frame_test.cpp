@@ -26,13 +26,15 @@ class RecordingPage : public host::Window {
   struct Received {
     unsigned message;
     host::WParam wparam;
-    host::LParam lparam;
+    kernel::ClxNotification record;  // a copy: the record lives only during the message
   };
   std::vector<Received> received;
 
  protected:
   host::LResult OnMessage(unsigned message, host::WParam wparam, host::LParam lparam) override {
-    received.push_back({message, wparam, lparam});
+    kernel::ClxNotification record;
+    if (lparam != 0) record = *reinterpret_cast<const kernel::ClxNotification*>(lparam);
+    received.push_back({message, wparam, record});
     return 0;
   }
 };
@@ -110,7 +112,13 @@ TEST_F(MainFrameTest, ActivePageTakesThePageAreaAndCompleteReplies) {
   ASSERT_EQ(page.received.size(), 1u);
   EXPECT_EQ(page.received[0].message, notify);
   EXPECT_EQ(page.received[0].wparam, 0u);
-  EXPECT_EQ(page.received[0].lparam, reinterpret_cast<host::LParam>(&n));
+  const kernel::ClxNotification& forwarded = page.received[0].record;
+  EXPECT_EQ(forwarded.event, kernel::kClxReceive);
+  EXPECT_EQ(forwarded.channel, 7);
+  EXPECT_EQ(forwarded.status(), kernel::kRecvComplete);
+  EXPECT_EQ(forwarded.total, n.total);
+  EXPECT_EQ(forwarded.received, n.received);
+  EXPECT_EQ(forwarded.buffer, payload.data());
 
   // A keep-alive is not forwarded; neither is anything once the page is gone.
   payload[0] = 0xFF;

@@ -12,7 +12,6 @@
 #include "pages/framework/page_doc.h"
 #include "pages/framework/page_frame.h"
 #include "protocol/request_header.h"
-#include "protocol/request_sequence.h"
 
 namespace yilan::pages {
 namespace {
@@ -79,9 +78,15 @@ std::optional<protocol::CodeRecord> CBasePageView::PrevStock(const protocol::Cod
 }
 
 host::LResult CBasePageView::OnClxNotify(host::WParam, const kernel::ClxNotification& n) {
+  const std::optional<PageReply> reply = AcceptReply(n, ReplyRules(), CurrentRequestSequence());
+  if (!reply) return 0;
   // By index: an object's reply handler may add objects.
-  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->OnReply(n, this);
+  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->OnReply(*reply, this);
   return 0;
+}
+
+std::span<const ReplyRule> CBasePageView::ReplyRules() const {
+  return {};
 }
 
 void CBasePageView::Reactivate() {
@@ -243,7 +248,13 @@ void CBasePageView::InvalidateDividers() {
 // --- requests
 
 uint8_t CBasePageView::NextRequestSequence() {
-  return protocol::RequestSequence::Global().Next();
+  PageFrame* f = Frame();
+  return f ? f->Sequence().Next() : 0;
+}
+
+uint8_t CBasePageView::CurrentRequestSequence() const {
+  PageFrame* f = Frame();
+  return f ? f->Sequence().Current() : 0;
 }
 
 void CBasePageView::SendRequest(std::span<const uint8_t> packet) {

@@ -18,6 +18,7 @@
 #include "kernel/clx_notification.h"
 #include "pages/framework/layout_grid.h"
 #include "pages/framework/page_descriptor.h"
+#include "pages/framework/page_reply.h"
 #include "protocol/code_record.h"
 #include "protocol/request_type.h"
 
@@ -84,8 +85,12 @@ class CBasePageView : public host::Window {
   virtual std::optional<protocol::CodeRecord> NextStock(const protocol::CodeRecord& from);
   virtual std::optional<protocol::CodeRecord> PrevStock(const protocol::CodeRecord& from);
   // A "Clx Notify" notice from the main frame. Pages do their own work first and then call the
-  // base, which hands the notice to every object of the display list in order. Returns 0.
+  // base, which accepts the reply once under ReplyRules and hands it to every object of the
+  // display list, visible or not, in order. Returns 0.
   virtual host::LResult OnClxNotify(host::WParam flag, const kernel::ClxNotification& n);
+  // The replies the page asked for, each with its sequence rule; the first rule whose types
+  // include a reply's decides. None in the base: a page without rules takes no reply.
+  virtual std::span<const ReplyRule> ReplyRules() const;
   // Coming back from the page stack: shows the title bar when there is a title, enables and
   // shows the window, and requests the data again.
   virtual void Reactivate();
@@ -149,8 +154,11 @@ class CBasePageView : public host::Window {
   bool DragDivider(int k, int d);
 
   // --- requests
-  // Advances the program's RequestSequence and returns the new value.
-  static uint8_t NextRequestSequence();
+  // Advances the program's RequestSequence (through the frame) and returns the new value; 0
+  // without a frame.
+  uint8_t NextRequestSequence();
+  // The sequence of the latest request of any page; 0 without a frame.
+  uint8_t CurrentRequestSequence() const;
   // Hands a packet to the main frame (dropped without a frame).
   void SendRequest(std::span<const uint8_t> packet);
   // The usual 13-byte request for one security with the next sequence.

@@ -72,7 +72,7 @@ std::optional<host::Cursor> CDrawObj::HandleCursor(int n) const {
   }
 }
 
-void CDrawObj::OnReply(const kernel::ClxNotification&, CBasePageView*) {}
+void CDrawObj::OnReply(const PageReply&, CBasePageView*) {}
 
 void CDrawObj::Draw(host::Surface&, const host::Rect&) {}
 

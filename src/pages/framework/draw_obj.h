@@ -13,7 +13,7 @@
 #include "host/cursor.h"
 #include "host/font.h"
 #include "host/geometry.h"
-#include "kernel/clx_notification.h"
+#include "pages/framework/page_reply.h"
 
 namespace yilan::host {
 class Surface;
@@ -50,7 +50,9 @@ class CDrawObj {
   virtual host::Point HandlePoint(int n) const;
   // The sizing cursor of handle n; none for other numbers.
   virtual std::optional<host::Cursor> HandleCursor(int n) const;
-  virtual void OnReply(const kernel::ClxNotification& n, CBasePageView* page);
+  // A reply the page accepted (complete, answering the page's request under the page's rules).
+  // Objects take the types they show and ignore the others.
+  virtual void OnReply(const PageReply& reply, CBasePageView* page);
   virtual void Draw(host::Surface& surface, const host::Rect& clip);
   // Inverts a 5 x 5 square on every handle, only for state 1 or 2 with kObjHandles set.
   virtual void DrawHandles(host::Surface& surface, int state, const host::Rect& clip);

@@ -11,6 +11,7 @@
 #include "host/font.h"
 #include "pages/framework/page_descriptor.h"
 #include "protocol/code_record.h"
+#include "protocol/request_sequence.h"
 
 namespace yilan::protocol {
 class CodeTable;
@@ -28,6 +29,9 @@ class PageFrame {
 
   // --- requests: hands the packet to the quote channel; dropped silently without one.
   virtual void SendRequest(std::span<const uint8_t> packet) = 0;
+  // The program's one request counter: a page takes Next() for each request it builds, and its
+  // replies are accepted against Current().
+  virtual protocol::RequestSequence& Sequence() = 0;
 
   // --- navigation
   // Shows the page of `descriptor` (creating, reusing or replacing pages as the frame's rules

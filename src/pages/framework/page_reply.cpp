@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "protocol/request_sequence.h"
-
 namespace yilan::pages {
 
 std::optional<PageReply> CompleteReply(const kernel::ClxNotification& n) {
@@ -18,45 +16,28 @@ std::optional<PageReply> CompleteReply(const kernel::ClxNotification& n) {
   return PageReply{*header, payload};
 }
 
-bool SequenceMatches(const protocol::ReplyHeader& header, std::span<const uint8_t> payload,
-                     SequenceCheck check, uint8_t current) {
+bool SequenceMatches(const PageReply& reply, SequenceCheck check, uint8_t current) {
   switch (check) {
     case SequenceCheck::kNone:
       return true;
     case SequenceCheck::kWord:
-      return header.Answers(current);
+      return reply.header.Answers(current);
     case SequenceCheck::kLowByte:
-      return payload.size() > 2 && payload[2] == current;
+      return static_cast<uint8_t>(reply.header.sequence) == current;
   }
   return false;
 }
 
-namespace {
-
-std::optional<PageReply> Accept(const kernel::ClxNotification& n, SequenceCheck check,
-                                bool (*type_ok)(protocol::RequestType, uint16_t), uint16_t want) {
-  auto reply = CompleteReply(n);
-  if (!reply || !type_ok(reply->header.type, want)) return std::nullopt;
-  if (!SequenceMatches(reply->header, reply->payload, check,
-                       protocol::RequestSequence::Global().Current())) {
-    return std::nullopt;
+std::optional<PageReply> AcceptReply(const kernel::ClxNotification& n,
+                                     std::span<const ReplyRule> rules, uint8_t current) {
+  std::optional<PageReply> reply = CompleteReply(n);
+  if (!reply) return std::nullopt;
+  for (const ReplyRule& rule : rules) {
+    if (!rule.Matches(reply->header.type)) continue;
+    if (!SequenceMatches(*reply, rule.check, current)) return std::nullopt;
+    return reply;
   }
-  return reply;
-}
-
-}  // namespace
-
-std::optional<PageReply> AcceptReply(const kernel::ClxNotification& n, protocol::RequestType type,
-                                     SequenceCheck check) {
-  return Accept(
-      n, check, [](protocol::RequestType t, uint16_t w) { return t == w; }, type);
-}
-
-std::optional<PageReply> AcceptReplyGroup(const kernel::ClxNotification& n, uint8_t group,
-                                          SequenceCheck check) {
-  return Accept(
-      n, check, [](protocol::RequestType t, uint16_t w) { return protocol::GroupOf(t) == w; },
-      group);
+  return std::nullopt;
 }
 
 }  // namespace yilan::pages

@@ -1,4 +1,6 @@
-// The acceptance rule every display object applies to a notification before taking a reply.
+// The acceptance of replies: a page checks each notification once against the rules of the
+// replies it asked for and hands the display objects a decoded header and a bounded view of the
+// payload. Display objects read their fields through the protocol readers.
 #pragma once
 
 #include <cstdint>
@@ -22,22 +24,37 @@ enum class SequenceCheck {
 struct PageReply {
   protocol::ReplyHeader header;
   std::span<const uint8_t> payload;
+
+  protocol::RequestType type() const { return header.type; }
+  uint8_t group() const { return protocol::GroupOf(header.type); }
+};
+
+// One kind of reply a page takes: the types whose bits under `mask` equal `type` (0xFFFF for one
+// type, 0xFF00 for a whole group), checked with `check`.
+struct ReplyRule {
+  protocol::RequestType type = 0;
+  uint16_t mask = 0xFFFF;
+  SequenceCheck check = SequenceCheck::kWord;
+
+  static constexpr ReplyRule Type(protocol::RequestType t, SequenceCheck c = SequenceCheck::kWord) {
+    return {t, 0xFFFF, c};
+  }
+  static constexpr ReplyRule Group(uint8_t group, SequenceCheck c = SequenceCheck::kWord) {
+    return {static_cast<protocol::RequestType>(group << 8), 0xFF00, c};
+  }
+  constexpr bool Matches(protocol::RequestType t) const { return (t & mask) == (type & mask); }
 };
 
 // The payload of a complete reply (status 4, event 32, buffer set, at least a header long), or
 // nullopt. Its length is what both the announced total and the received count cover.
 std::optional<PageReply> CompleteReply(const kernel::ClxNotification& n);
 
-// Whether `header` echoes `current` under `check`.
-bool SequenceMatches(const protocol::ReplyHeader& header, std::span<const uint8_t> payload,
-                     SequenceCheck check, uint8_t current);
+// Whether the reply echoes `current` under `check`.
+bool SequenceMatches(const PageReply& reply, SequenceCheck check, uint8_t current);
 
-// CompleteReply, then the type must equal `type` and the sequence must match the program's
-// current RequestSequence.
-std::optional<PageReply> AcceptReply(const kernel::ClxNotification& n, protocol::RequestType type,
-                                     SequenceCheck check);
-// The same, accepting any type of the group `group` (the high byte).
-std::optional<PageReply> AcceptReplyGroup(const kernel::ClxNotification& n, uint8_t group,
-                                          SequenceCheck check);
+// CompleteReply, then the first rule whose types include the reply's must accept its sequence
+// against `current`, the program's current RequestSequence.
+std::optional<PageReply> AcceptReply(const kernel::ClxNotification& n,
+                                     std::span<const ReplyRule> rules, uint8_t current);
 
 }  // namespace yilan::pages

@@ -1,11 +1,9 @@
 #include "pages/quotes/index_quote_panel.h"
 
 #include "host/gbk_codec.h"
-#include "pages/framework/page_reply.h"
 #include "pages/quotes/panel_common.h"
-#include "pages/quotes/report_model.h"
-#include "protocol/byte_reader.h"
-#include "protocol/request_sequence.h"
+#include "protocol/panel_replies.h"
+#include "protocol/request_type.h"
 
 namespace yilan::pages {
 
@@ -58,34 +56,23 @@ void IndexQuotePanel::SetEntries(std::span<const protocol::CodeRecord> entries,
   set_filled_rows(kIndexPanelRows);
 }
 
-void IndexQuotePanel::OnReply(const kernel::ClxNotification& n, CBasePageView* page) {
-  const auto reply = CompleteReply(n);
-  if (!reply || !SequenceMatches(reply->header, reply->payload, SequenceCheck::kWord,
-                                 protocol::RequestSequence::Global().Current())) {
+void IndexQuotePanel::OnReply(const PageReply& reply, CBasePageView* page) {
+  if (securities_.empty()) return;
+  if (protocol::IsFirstKLineType(reply.type()) || reply.group() == 0x06) {
+    if (const auto block = protocol::ParseIndexHead(reply.payload)) {
+      FillBlock(*block, reply.header, page);
+    }
     return;
   }
-  ApplyReply(reply->payload, page);
-}
-
-void IndexQuotePanel::ApplyReply(std::span<const uint8_t> payload, CBasePageView* page) {
-  const auto type = protocol::PeekReplyType(payload);
-  if (!type || securities_.empty() || payload.size() < protocol::ReplyHeader::kSize) return;
-  const uint8_t group = protocol::GroupOf(*type);
-  if (*type == 0x0920 || (group == 0x09 && (*type & 0x0F) == 3) || group == 0x06) {
-    if (const auto block = IndexBlock::Parse(payload, 36)) FillBlock(*block, payload, page);
-    return;
-  }
-  if (group != 0x05) return;
-  const int count = QuoteListRecordCount(payload, protocol::QuoteUpdate::kSize);
-  for (int i = 0; i < count; ++i) {
-    const size_t at = protocol::kQuoteListRecordsOffset + static_cast<size_t>(i) * 90;
-    const uint16_t position = protocol::LoadU16(payload.data() + at);
-    if (position == subscription()) {
-      if (const auto block = IndexBlock::Parse(payload, at + 16)) FillBlock(*block, payload, page);
-    } else if ((position == 2 || position == 3) && securities_.size() > position - 1u) {
-      const int32_t last = static_cast<int32_t>(protocol::LoadU32(payload.data() + at + 28));
-      const auto cells = IndexPriceCells(securities_[position - 1], last);
-      const int row = 2 * (position - 1);
+  if (reply.group() != protocol::GroupOf(protocol::request_type::kQuoteUpdate)) return;
+  const protocol::QuoteUpdateList updates = protocol::QuoteUpdateList::Of(reply.payload);
+  for (size_t i = 0; i < updates.size(); ++i) {
+    const protocol::QuoteUpdate u = updates[i];
+    if (u.position == subscription()) {
+      FillBlock(protocol::IndexBlockOf(u.quote), reply.header, page);
+    } else if ((u.position == 2 || u.position == 3) && securities_.size() > u.position - 1u) {
+      const auto cells = IndexPriceCells(securities_[u.position - 1], u.quote.last);
+      const int row = 2 * (u.position - 1);
       SetCellText(0, row, cells[0], nullptr);
       SetCellText(0, row + 1, cells[1], nullptr);
       panel::Repaint(this, page);
@@ -93,13 +80,15 @@ void IndexQuotePanel::ApplyReply(std::span<const uint8_t> payload, CBasePageView
   }
 }
 
-void IndexQuotePanel::FillBlock(IndexBlock b, std::span<const uint8_t> payload,
+void IndexQuotePanel::FillBlock(protocol::IndexBlock b, const protocol::ReplyHeader& header,
                                 CBasePageView* page) {
   // Last, volume and turnover come from the header's figures of the first index's market.
-  const size_t figures = protocol::IsShanghai(securities_[0].record.code.type) ? 16 : 4;
-  b.last = static_cast<int32_t>(protocol::LoadU32(payload.data() + figures));
-  b.volume = static_cast<int32_t>(protocol::LoadU32(payload.data() + figures + 4));
-  b.turnover = static_cast<int32_t>(protocol::LoadU32(payload.data() + figures + 8));
+  const protocol::IndexSnapshot::Market& figures =
+      protocol::IsShanghai(securities_[0].record.code.type) ? header.snapshot.shanghai
+                                                            : header.snapshot.shenzhen;
+  b.last = figures.value;
+  b.volume = figures.fourth;
+  b.turnover = figures.turnover;
   const auto cells = IndexPanelCells(securities_[0], b);
   for (int row : {0, 1, 6, 7, 8, 9, 10, 11, 12, 13}) SetCellText(0, row, cells[row], nullptr);
   const int count = b.count2 != 0 ? b.count2 : b.count;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "pages/framework/draw_table.h"
 #include "pages/quotes/panel_values.h"
@@ -17,11 +18,13 @@ class IndexQuotePanel : public CDrawTable {
   bool SetupPanel(CBasePageView* page);
   // Up to three index records; rows 0, 2, 4 and 11..13 take their names.
   void SetEntries(std::span<const protocol::CodeRecord> entries, CBasePageView* page) override;
-  void OnReply(const kernel::ClxNotification& n, CBasePageView* page) override;
-  void ApplyReply(std::span<const uint8_t> payload, CBasePageView* page);
+  // Takes the index block of the index trend (group 0x06) and first K-line replies, and the
+  // updates at its subscription position and at positions 2 and 3 (the other two indices).
+  void OnReply(const PageReply& reply, CBasePageView* page) override;
 
  private:
-  void FillBlock(IndexBlock block, std::span<const uint8_t> payload, CBasePageView* page);
+  void FillBlock(protocol::IndexBlock block, const protocol::ReplyHeader& header,
+                 CBasePageView* page);
 
   std::vector<PanelSecurity> securities_;
 };

@@ -1,25 +1,20 @@
 // IndexRangePanel: the day's high and low of the index and its previous close, in two groups
-// of two rows. Fed by reply 0x0700 and the quote updates.
+// of two rows.
 #pragma once
 
-#include <optional>
-
-#include "pages/framework/draw_table.h"
-#include "pages/quotes/panel_values.h"
+#include "pages/quotes/lead_page_panel.h"
 
 namespace yilan::pages {
 
-class IndexRangePanel : public CDrawTable {
+class IndexRangePanel : public LeadPagePanel {
  public:
-  explicit IndexRangePanel(const host::Rect& rect = {});
+  explicit IndexRangePanel(const host::Rect& rect = {}) : LeadPagePanel(rect) {}
   const char* ClassName() const override { return "IndexRangePanel"; }
   bool SetupPanel(CBasePageView* page);
-  void SetEntries(std::span<const protocol::CodeRecord> entries, CBasePageView* page) override;
-  void OnReply(const kernel::ClxNotification& n, CBasePageView* page) override;
-  void ApplyReply(std::span<const uint8_t> payload, CBasePageView* page);
 
- private:
-  std::optional<PanelSecurity> security_;
+ protected:
+  std::optional<std::array<std::string, 3>> Cells(const PanelSecurity& security,
+                                                  const protocol::LeadHead& figures) const override;
 };
 
 }  // namespace yilan::pages

@@ -1,25 +1,20 @@
 // LeadValuePanel: the leading value of the leading-indicator page with its change and percent,
-// in three side-by-side groups of one row. Fed by reply 0x0700 and the quote updates.
+// in three side-by-side groups of one row.
 #pragma once
 
-#include <optional>
-
-#include "pages/framework/draw_table.h"
-#include "pages/quotes/panel_values.h"
+#include "pages/quotes/lead_page_panel.h"
 
 namespace yilan::pages {
 
-class LeadValuePanel : public CDrawTable {
+class LeadValuePanel : public LeadPagePanel {
  public:
-  explicit LeadValuePanel(const host::Rect& rect = {});
+  explicit LeadValuePanel(const host::Rect& rect = {}) : LeadPagePanel(rect) {}
   const char* ClassName() const override { return "LeadValuePanel"; }
   bool SetupPanel(CBasePageView* page);
-  void SetEntries(std::span<const protocol::CodeRecord> entries, CBasePageView* page) override;
-  void OnReply(const kernel::ClxNotification& n, CBasePageView* page) override;
-  void ApplyReply(std::span<const uint8_t> payload, CBasePageView* page);
 
- private:
-  std::optional<PanelSecurity> security_;
+ protected:
+  std::optional<std::array<std::string, 3>> Cells(const PanelSecurity& security,
+                                                  const protocol::LeadHead& figures) const override;
 };
 
 }  // namespace yilan::pages

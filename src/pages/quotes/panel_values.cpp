@@ -115,42 +115,21 @@ std::array<std::string, kStockPanelRows> StockPanelCells(const PanelSecurity& s,
   return cells;
 }
 
-int32_t LastTradeFromTicks(std::span<const uint8_t> payload, size_t offset) {
+int32_t LastTradeFromTicks(std::span<const int32_t> volumes) {
   int32_t latest = 0;
-  for (int i = 10; i >= 0; --i) {
-    const int32_t v = I32At(payload, offset + 18 * static_cast<size_t>(i));
-    if (v == 0) continue;
+  for (auto it = volumes.rbegin(); it != volumes.rend(); ++it) {
+    if (*it == 0) continue;
     if (latest == 0) {
-      latest = v;
+      latest = *it;
     } else {
-      return Saturate32(int64_t{latest} - v);
+      return Saturate32(int64_t{latest} - *it);
     }
   }
   return latest;
 }
 
-std::optional<IndexBlock> IndexBlock::Parse(std::span<const uint8_t> payload, size_t offset) {
-  if (offset > payload.size() || payload.size() - offset < kSize) return std::nullopt;
-  protocol::ByteReader r(payload.subspan(offset, kSize));
-  IndexBlock b;
-  b.open = r.I32();
-  b.high = r.I32();
-  b.low = r.I32();
-  b.last = r.I32();
-  b.volume = r.I32();
-  b.turnover = r.I32();
-  b.rising = r.I16();
-  b.falling = r.I16();
-  b.count = r.I16();
-  b.buy_orders = r.I32();
-  b.sell_orders = r.I32();
-  r.Seek(54);
-  b.count2 = r.I16();
-  return b;
-}
-
 std::array<std::string, kIndexPanelRows> IndexPanelCells(const PanelSecurity& s,
-                                                         const IndexBlock& b) {
+                                                         const protocol::IndexBlock& b) {
   const int32_t c = s.record.previous_close;
   std::array<std::string, kIndexPanelRows> cells;
   const auto prices = IndexPriceCells(s, b.last);

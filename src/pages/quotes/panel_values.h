@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "protocol/code_record.h"
+#include "protocol/panel_replies.h"
 #include "protocol/quote_records.h"
 
 namespace yilan::protocol {
@@ -46,26 +47,15 @@ inline constexpr int kStockPanelRows = 28;
 std::array<std::string, kStockPanelRows> StockPanelCells(const PanelSecurity& s,
                                                          const StockQuoteState& q);
 
-// The latest trade volume from the cumulative volumes at `offset` + 18 * i (i = 10 down to 0):
-// the newest non-zero one less the next non-zero one below it.
-int32_t LastTradeFromTicks(std::span<const uint8_t> payload, size_t offset);
-
-// The quote of an index as the server sends it.
-struct IndexBlock {
-  static constexpr size_t kSize = 56;
-  int32_t open = 0, high = 0, low = 0, last = 0, volume = 0, turnover = 0;
-  int16_t rising = 0, falling = 0, count = 0;
-  int32_t buy_orders = 0, sell_orders = 0;
-  int16_t count2 = 0;  // used when not 0
-
-  // nullopt when the payload does not hold the block at `offset`.
-  static std::optional<IndexBlock> Parse(std::span<const uint8_t> payload, size_t offset);
-};
+// The latest trade volume from the cumulative volumes of the latest trades (oldest first): the
+// newest non-zero one less the next non-zero one before it; the newest alone when it is the
+// only one; 0 when all are 0.
+int32_t LastTradeFromTicks(std::span<const int32_t> volumes);
 
 inline constexpr int kIndexPanelRows = 17;
 // Rows 0, 1 and 6..13 of the index panel (the other rows are left empty strings).
 std::array<std::string, kIndexPanelRows> IndexPanelCells(const PanelSecurity& first,
-                                                         const IndexBlock& b);
+                                                         const protocol::IndexBlock& b);
 // A breadth cell: the figure already shown (or the new one when the cell is empty) and the new.
 std::string BreadthText(const std::string& shown, int value);
 // The last price and change rows of the second and third index.

@@ -9,8 +9,8 @@
 #include "pages/quotes/stock_quote_panel.h"
 #include "pages/quotes/support_panel.h"
 #include "pages/quotes/tick_list_panel.h"
-#include "protocol/byte_writer.h"
 #include "protocol/code_table.h"
+#include "protocol/report_request.h"
 #include "protocol/request_type.h"
 
 namespace yilan::pages {
@@ -68,16 +68,22 @@ void CQuotePanelTestPage::InitialUpdate() {
 
 void CQuotePanelTestPage::RequestData() {
   if (requested_.empty()) return;
-  protocol::ByteWriter w;
-  w.U16(protocol::request_type::kReport);
-  w.U8(NextRequestSequence());
-  w.U8(0);
-  w.U16(static_cast<uint16_t>(requested_.size()));
-  for (const protocol::CodeRecord& r : requested_) {
-    w.U8(r.code.type);
-    w.Bytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(r.code.chars.data()), 6));
-  }
-  SendRequest(w.bytes());
+  std::vector<protocol::SecurityCode> codes;
+  for (const protocol::CodeRecord& r : requested_) codes.push_back(r.code);
+  SendRequest(protocol::BuildReportRequest(NextRequestSequence(), codes));
+}
+
+std::span<const ReplyRule> CQuotePanelTestPage::ReplyRules() const {
+  namespace rt = protocol::request_type;
+  static constexpr ReplyRule kRules[] = {
+      ReplyRule::Group(protocol::GroupOf(rt::kQuoteUpdate)),
+      ReplyRule::Group(protocol::GroupOf(rt::kAnalysis1)),
+      ReplyRule::Group(protocol::GroupOf(rt::kIndexTrend)),
+      ReplyRule::Group(protocol::GroupOf(rt::kDailyKLineFirst)),
+      // The leading-indicator panels compare only the sequence byte.
+      ReplyRule::Type(rt::kLeadIndicator, SequenceCheck::kLowByte),
+  };
+  return kRules;
 }
 
 }  // namespace yilan::pages

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "pages/framework/base_page_view.h"
 
@@ -23,6 +24,9 @@ class CQuotePanelTestPage : public CBasePageView {
   const char* ClassName() const override { return "CQuotePanelTestPage"; }
   void InitialUpdate() override;
   void RequestData() override;
+  // The updates of the quote request, and the replies the panels read when placed on the
+  // analysis pages.
+  std::span<const ReplyRule> ReplyRules() const override;
 
   StockQuotePanel* stock() const { return stock_; }
   StockNamePanel* name() const { return name_; }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "pages/framework/format_quote_number.h"
-#include "protocol/byte_reader.h"
+#include "protocol/quote_records.h"
 #include "protocol/request_type.h"
 
 namespace yilan::pages {
@@ -12,15 +12,6 @@ namespace yilan::pages {
 namespace {
 const std::string kNoCell;
 }  // namespace
-
-int QuoteListRecordCount(std::span<const uint8_t> payload, size_t record_size) {
-  if (payload.size() < protocol::kQuoteListRecordsOffset || record_size == 0) return 0;
-  const int16_t count =
-      static_cast<int16_t>(protocol::LoadU16(payload.data() + protocol::kQuoteListCountOffset));
-  if (count <= 0) return 0;
-  const size_t present = (payload.size() - protocol::kQuoteListRecordsOffset) / record_size;
-  return static_cast<int>(std::min<size_t>(static_cast<size_t>(count), present));
-}
 
 void ReportModel::SetEntries(std::span<const ReportEntry> entries) {
   entries_.assign(entries.begin(), entries.end());
@@ -60,14 +51,11 @@ int ReportModel::SetRow(int row, int32_t last_trade, const protocol::QuoteBlock&
 
 int ReportModel::ApplySnapshot(std::span<const uint8_t> payload,
                                std::vector<ReportCellRef>& changed) {
-  const int records = QuoteListRecordCount(payload, protocol::QuoteRow::kSize);
-  filled_rows_ = std::min(entry_count(), records);
+  const protocol::QuoteRowList rows = protocol::QuoteRowList::Of(payload);
+  filled_rows_ = std::min(entry_count(), static_cast<int>(rows.size()));
   int n = 0;
   for (int i = 0; i < filled_rows_; ++i) {
-    const size_t at =
-        protocol::kQuoteListRecordsOffset + static_cast<size_t>(i) * protocol::QuoteRow::kSize;
-    protocol::ByteReader reader(payload.subspan(at, protocol::QuoteRow::kSize));
-    const protocol::QuoteRow row = protocol::QuoteRow::Read(reader);
+    const protocol::QuoteRow row = rows[static_cast<size_t>(i)];
     // The whole rows are repainted after a snapshot, changed or not.
     n += SetRow(i, row.last_volume, row.quote, /*report_all=*/true, changed);
   }
@@ -76,16 +64,12 @@ int ReportModel::ApplySnapshot(std::span<const uint8_t> payload,
 
 int ReportModel::ApplyUpdate(std::span<const uint8_t> payload,
                              std::vector<ReportCellRef>& changed) {
-  const int records = QuoteListRecordCount(payload, protocol::QuoteUpdate::kSize);
+  const protocol::QuoteUpdateList updates = protocol::QuoteUpdateList::Of(payload);
   int n = 0;
-  for (int i = 0; i < records; ++i) {
-    const size_t at =
-        protocol::kQuoteListRecordsOffset + static_cast<size_t>(i) * protocol::QuoteUpdate::kSize;
-    const uint16_t position = protocol::LoadU16(payload.data() + at);
-    if (position >= entries_.size()) continue;
-    protocol::ByteReader reader(payload.subspan(at, protocol::QuoteUpdate::kSize));
-    const protocol::QuoteUpdate u = protocol::QuoteUpdate::Read(reader);
-    n += SetRow(position, u.last_volume, u.quote, /*report_all=*/false, changed);
+  for (size_t i = 0; i < updates.size(); ++i) {
+    const protocol::QuoteUpdate u = updates[i];
+    if (u.position >= entries_.size()) continue;
+    n += SetRow(u.position, u.last_volume, u.quote, /*report_all=*/false, changed);
   }
   return n;
 }

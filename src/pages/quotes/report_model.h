@@ -55,8 +55,4 @@ class ReportModel {
   int filled_rows_ = 0;
 };
 
-// The number of whole records a list reply holds: the signed count at offset 28, 0 when
-// negative, cut to the records the bytes from offset 30 hold.
-int QuoteListRecordCount(std::span<const uint8_t> payload, size_t record_size);
-
 }  // namespace yilan::pages

@@ -7,9 +7,9 @@
 #include "pages/framework/page_frame.h"
 #include "pages/quotes/report_source.h"
 #include "pages/quotes/report_table.h"
-#include "protocol/byte_writer.h"
 #include "protocol/code_table.h"
 #include "protocol/index_kind.h"
+#include "protocol/report_request.h"
 #include "protocol/request_type.h"
 
 namespace yilan::pages {
@@ -75,17 +75,18 @@ void CReportPageView::RequestData() {
   table_->SetReportEntries(std::span<const ReportEntry>(list_).subspan(first_row_, n), this);
   if (table_->cursor_row() < 0 || table_->cursor_row() >= n) table_->SetCursor(0, 0, this);
 
-  protocol::ByteWriter w;
-  w.U16(protocol::request_type::kReport);
-  w.U8(NextRequestSequence());
-  w.U8(0);
-  w.U16(static_cast<uint16_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const protocol::SecurityCode& c = list_[first_row_ + i].record.code;
-    w.U8(c.type);
-    w.Bytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(c.chars.data()), 6));
-  }
-  SendRequest(w.bytes());
+  std::vector<protocol::SecurityCode> codes;
+  codes.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) codes.push_back(list_[first_row_ + i].record.code);
+  SendRequest(protocol::BuildReportRequest(NextRequestSequence(), codes));
+}
+
+std::span<const ReplyRule> CReportPageView::ReplyRules() const {
+  static constexpr ReplyRule kRules[] = {
+      ReplyRule::Group(protocol::GroupOf(protocol::request_type::kReport)),
+      ReplyRule::Group(protocol::GroupOf(protocol::request_type::kQuoteUpdate)),
+  };
+  return kRules;
 }
 
 PageDescriptor CReportPageView::OpenDescriptor(const protocol::CodeRecord& record) const {

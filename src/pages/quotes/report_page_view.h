@@ -28,6 +28,8 @@ class CReportPageView : public CBasePageView {
   void InitialUpdate() override;
   bool LayoutPage() override;
   void RequestData() override;
+  // Snapshots (group 0x03) and pushed updates (group 0x05) that answer the latest request.
+  std::span<const ReplyRule> ReplyRules() const override;
   int OnPageKey(unsigned vk, unsigned repeat, unsigned flags) override;
   std::optional<protocol::CodeRecord> NextStock(const protocol::CodeRecord& from) override;
   std::optional<protocol::CodeRecord> PrevStock(const protocol::CodeRecord& from) override;

@@ -2,7 +2,6 @@
 
 #include "pages/framework/base_page_view.h"
 #include "pages/framework/page_frame.h"
-#include "pages/framework/page_reply.h"
 #include "protocol/request_type.h"
 
 namespace yilan::pages {
@@ -79,24 +78,13 @@ void CReportTable::SetReportEntries(std::span<const ReportEntry> entries, CBaseP
   changed_.clear();
 }
 
-void CReportTable::OnReply(const kernel::ClxNotification& n, CBasePageView* page) {
-  auto reply =
-      AcceptReplyGroup(n, protocol::GroupOf(protocol::request_type::kReport), SequenceCheck::kWord);
-  if (!reply) {
-    reply = AcceptReplyGroup(n, protocol::GroupOf(protocol::request_type::kQuoteUpdate),
-                             SequenceCheck::kWord);
-  }
-  if (reply) ApplyReply(reply->payload, page);
-}
-
-void CReportTable::ApplyReply(std::span<const uint8_t> payload, CBasePageView* page) {
+void CReportTable::OnReply(const PageReply& reply, CBasePageView* page) {
+  constexpr uint8_t kSnapshotGroup = protocol::GroupOf(protocol::request_type::kReport);
+  constexpr uint8_t kUpdateGroup = protocol::GroupOf(protocol::request_type::kQuoteUpdate);
+  if (reply.group() != kSnapshotGroup && reply.group() != kUpdateGroup) return;
   changed_.clear();
-  const auto type = protocol::PeekReplyType(payload);
-  if (!type) return;
-  const bool snapshot =
-      protocol::GroupOf(*type) == protocol::GroupOf(protocol::request_type::kReport);
-  model_.ApplyReply(payload, changed_);
-  if (snapshot) {
+  if (reply.group() == kSnapshotGroup) {
+    model_.ApplySnapshot(reply.payload, changed_);
     // The rows the snapshot filled are repainted whole.
     set_filled_rows(model_.filled_rows());
     for (const ReportCellRef& c : changed_) {
@@ -108,6 +96,7 @@ void CReportTable::ApplyReply(std::span<const uint8_t> payload, CBasePageView* p
     }
     return;
   }
+  model_.ApplyUpdate(reply.payload, changed_);
   // One repaint per row, covering the row's changed cells (their triangles sit left of the
   // text and the cursor frame outside the cell).
   host::Rect area;

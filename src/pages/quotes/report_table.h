@@ -24,10 +24,8 @@ class CReportTable : public CDrawTable {
   // The securities of the screen: names at once, every quote cell " －".
   void SetReportEntries(std::span<const ReportEntry> entries, CBasePageView* page);
 
-  // Takes a snapshot (0x0300) or update (0x0500) reply that answers the latest request.
-  void OnReply(const kernel::ClxNotification& n, CBasePageView* page) override;
-  // The same on a payload whose type and sequence were already checked.
-  void ApplyReply(std::span<const uint8_t> payload, CBasePageView* page);
+  // Takes a snapshot (0x0300) or update (0x0500) reply; others are ignored.
+  void OnReply(const PageReply& reply, CBasePageView* page) override;
 
   const ReportModel& model() const { return model_; }
   // The cells the last reply repainted.

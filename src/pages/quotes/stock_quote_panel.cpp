@@ -1,10 +1,9 @@
 #include "pages/quotes/stock_quote_panel.h"
 
 #include "host/gbk_codec.h"
-#include "pages/framework/page_reply.h"
 #include "pages/quotes/panel_common.h"
-#include "protocol/byte_reader.h"
-#include "protocol/request_sequence.h"
+#include "protocol/panel_replies.h"
+#include "protocol/request_type.h"
 
 namespace yilan::pages {
 
@@ -12,21 +11,6 @@ namespace {
 
 constexpr uint16_t kPanelFlags = 0x9F00;
 constexpr int kCellFont = 3;
-
-std::optional<protocol::QuoteBlock> BlockAt(std::span<const uint8_t> payload, size_t offset) {
-  if (offset > payload.size() || payload.size() - offset < protocol::QuoteBlock::kSize) {
-    return std::nullopt;
-  }
-  protocol::ByteReader r(payload.subspan(offset, protocol::QuoteBlock::kSize));
-  return protocol::QuoteBlock::Read(r);
-}
-
-int32_t I32(std::span<const uint8_t> p, size_t offset) {
-  return offset + 4 <= p.size() ? static_cast<int32_t>(protocol::LoadU32(p.data() + offset)) : 0;
-}
-int16_t I16(std::span<const uint8_t> p, size_t offset) {
-  return offset + 2 <= p.size() ? static_cast<int16_t>(protocol::LoadU16(p.data() + offset)) : 0;
-}
 
 }  // namespace
 
@@ -82,40 +66,32 @@ void StockQuotePanel::SetEntries(std::span<const protocol::CodeRecord> entries,
   set_filled_rows(groups() * rows_per_group());
 }
 
-void StockQuotePanel::OnReply(const kernel::ClxNotification& n, CBasePageView* page) {
-  const auto reply = CompleteReply(n);
-  if (!reply || !SequenceMatches(reply->header, reply->payload, SequenceCheck::kWord,
-                                 protocol::RequestSequence::Global().Current())) {
-    return;
-  }
-  ApplyReply(reply->payload, page);
-}
-
-void StockQuotePanel::ApplyReply(std::span<const uint8_t> payload, CBasePageView* page) {
-  const auto type = protocol::PeekReplyType(payload);
-  if (!type || !security_) return;
-  const uint8_t group = protocol::GroupOf(*type);
+void StockQuotePanel::OnReply(const PageReply& reply, CBasePageView* page) {
+  namespace rt = protocol::request_type;
+  if (!security_) return;
+  const protocol::RequestType type = reply.type();
   StockQuoteState s;
-  if (*type == 0x0401 || *type == 0x0403) {
-    const auto block = BlockAt(payload, 242);
-    if (!block) return;
-    s.quote = *block;
-    s.minute = I16(payload, 228);
-    s.outer = I32(payload, 234);
-    s.inner = I32(payload, 238);
-    s.last_trade = LastTradeFromTicks(payload, 36);
-  } else if (*type == 0x0920 || (group == 0x09 && (*type & 0x0F) == 3)) {
-    const auto block = BlockAt(payload, 230);
-    if (!block) return;
-    s.quote = *block;
-    const int16_t minute = I16(payload, 304);
-    s.minute = minute > 0 ? minute - 1 : 0;
-    s.last_trade = LastTradeFromTicks(payload, 38);
-  } else if (group == 0x05) {
+  if (type == rt::kAnalysis1 || type == rt::kAnalysis3) {
+    const auto a = protocol::AnalysisQuote::Parse(reply.payload);
+    if (!a) return;
+    s.quote = a->quote;
+    s.minute = a->minute;
+    s.outer = a->outer_volume;
+    s.inner = a->inner_volume;
+    std::array<int32_t, protocol::kHeadTickCount> volumes;
+    for (size_t i = 0; i < volumes.size(); ++i) volumes[i] = a->ticks[i].volume;
+    s.last_trade = LastTradeFromTicks(volumes);
+  } else if (protocol::IsFirstKLineType(type)) {
+    const auto k = protocol::KLineQuote::Parse(reply.payload);
+    if (!k) return;
+    s.quote = k->quote;
+    s.minute = k->minutes > 0 ? k->minutes - 1 : 0;
+    s.last_trade = LastTradeFromTicks(k->volumes);
+  } else if (reply.group() == protocol::GroupOf(rt::kQuoteUpdate)) {
+    const protocol::QuoteUpdateList updates = protocol::QuoteUpdateList::Of(reply.payload);
     bool found = false;
-    const auto updates = protocol::ParseQuoteUpdateReply(payload);
-    if (!updates) return;
-    for (const protocol::QuoteUpdate& u : *updates) {
+    for (size_t i = 0; i < updates.size(); ++i) {
+      const protocol::QuoteUpdate u = updates[i];
       if (u.position != subscription()) continue;
       s.quote = u.quote;
       s.minute = u.minute;

@@ -19,9 +19,9 @@ class StockQuotePanel : public CDrawTable {
   // Builds the 28 rows; called once by the page.
   bool SetupPanel(CBasePageView* page);
   void SetEntries(std::span<const protocol::CodeRecord> entries, CBasePageView* page) override;
-  void OnReply(const kernel::ClxNotification& n, CBasePageView* page) override;
-  // The same on a payload whose sequence was already checked.
-  void ApplyReply(std::span<const uint8_t> payload, CBasePageView* page);
+  // Takes the analysis replies 0x0401 and 0x0403, the first K-line replies and the updates at
+  // its subscription position.
+  void OnReply(const PageReply& reply, CBasePageView* page) override;
 
   const std::optional<StockQuoteState>& state() const { return state_; }
 

@@ -1,20 +1,10 @@
 #include "pages/quotes/tick_list_panel.h"
 
-#include "pages/framework/page_reply.h"
 #include "pages/quotes/panel_common.h"
-#include "pages/quotes/report_model.h"
-#include "protocol/request_sequence.h"
+#include "protocol/panel_replies.h"
+#include "protocol/request_type.h"
 
 namespace yilan::pages {
-
-namespace {
-constexpr size_t kTradesOffset = 30;
-constexpr size_t kTradeSize = 18;
-
-int32_t I32(std::span<const uint8_t> p, size_t offset) {
-  return offset + 4 <= p.size() ? static_cast<int32_t>(protocol::LoadU32(p.data() + offset)) : 0;
-}
-}  // namespace
 
 TickListPanel::TickListPanel(const host::Rect& rect) : CDrawTable(rect) {}
 
@@ -42,39 +32,28 @@ void TickListPanel::SetEntries(std::span<const protocol::CodeRecord> entries, CB
   if (!entries.empty()) security_ = panel::SecurityOf(page, entries.front());
 }
 
-void TickListPanel::OnReply(const kernel::ClxNotification& n, CBasePageView* page) {
-  const auto reply = CompleteReply(n);
-  if (!reply || !SequenceMatches(reply->header, reply->payload, SequenceCheck::kWord,
-                                 protocol::RequestSequence::Global().Current())) {
-    return;
-  }
-  ApplyReply(reply->payload, page);
-}
-
-void TickListPanel::ApplyReply(std::span<const uint8_t> payload, CBasePageView* page) {
-  const auto type = protocol::PeekReplyType(payload);
-  if (!type || !security_) return;
-  if (*type == 0x0401 || *type == 0x0403) {
-    if (payload.size() < 316) return;
-    ticks_.set_unit(static_cast<int16_t>(protocol::LoadU16(payload.data() + 314)));
-    const bool skip_first = I32(payload, 216) != 0;
+void TickListPanel::OnReply(const PageReply& reply, CBasePageView* page) {
+  namespace rt = protocol::request_type;
+  if (!security_) return;
+  if (reply.type() == rt::kAnalysis1 || reply.type() == rt::kAnalysis3) {
+    const auto a = protocol::AnalysisQuote::Parse(reply.payload);
+    if (!a) return;
+    ticks_.set_unit(a->quote.volume_unit);
+    // With the last slot filled the first trade only gives the volume before the list.
+    const bool skip_first = a->ticks.back().volume != 0;
+    const protocol::TickRecord& first = a->ticks.front();
     ticks_.Clear();
-    ticks_.Reset(skip_first ? I32(payload, 36) : 0, I32(payload, 40), I32(payload, 44));
-    for (size_t i = skip_first ? 1 : 0; i < 11; ++i) {
-      const size_t at = kTradesOffset + i * kTradeSize;
-      TickTrade t;
-      t.minute = protocol::LoadU16(payload.data() + at);
-      t.price = I32(payload, at + 2);
-      t.volume = I32(payload, at + 6);
-      t.bid = I32(payload, at + 10);
-      t.ask = I32(payload, at + 14);
-      if (t.volume != 0) ticks_.Append(t, *security_, codes_);
+    ticks_.Reset(skip_first ? first.volume : 0, first.bid, first.ask);
+    for (size_t i = skip_first ? 1 : 0; i < a->ticks.size(); ++i) {
+      const protocol::TickRecord& r = a->ticks[i];
+      if (r.volume != 0)
+        ticks_.Append({r.minute, r.price, r.volume, r.bid, r.ask}, *security_, codes_);
     }
-  } else if (protocol::GroupOf(*type) == 0x05) {
-    const auto updates = protocol::ParseQuoteUpdateReply(payload);
-    if (!updates) return;
+  } else if (reply.group() == protocol::GroupOf(rt::kQuoteUpdate)) {
+    const protocol::QuoteUpdateList updates = protocol::QuoteUpdateList::Of(reply.payload);
     bool any = false;
-    for (const protocol::QuoteUpdate& u : *updates) {
+    for (size_t i = 0; i < updates.size(); ++i) {
+      const protocol::QuoteUpdate u = updates[i];
       if (u.position != subscription()) continue;
       ticks_.set_unit(u.quote.volume_unit);
       any |= ticks_.Append(

@@ -15,8 +15,9 @@ class TickListPanel : public CDrawTable {
   const char* ClassName() const override { return "TickListPanel"; }
   bool SetupPanel(CBasePageView* page);
   void SetEntries(std::span<const protocol::CodeRecord> entries, CBasePageView* page) override;
-  void OnReply(const kernel::ClxNotification& n, CBasePageView* page) override;
-  void ApplyReply(std::span<const uint8_t> payload, CBasePageView* page);
+  // Refills from the analysis replies 0x0401 and 0x0403; appends the updates at its
+  // subscription position.
+  void OnReply(const PageReply& reply, CBasePageView* page) override;
   bool MoveTo(const host::Rect& rect, CBasePageView* page) override;
 
   const TickTracker& ticks() const { return ticks_; }
