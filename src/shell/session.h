@@ -101,6 +101,10 @@ class Session {
   std::string first_web_address_;
   std::string second_web_address_;
   int tick_count_ = 0;
+  // An initialization has finished on an earlier connection of this run, and the pages are to
+  // ask again once the current one finishes.
+  bool initialized_before_ = false;
+  bool refresh_due_ = false;
   bool progress_open_ = false;
   double progress_drawn_ = 0;
 };
