@@ -200,6 +200,8 @@ intptr_t Session::OnKernelEvent(const KernelEvent& event) {
       if (!Has(Silent)) OpenProgress(strings::kConnecting);
       break;
     case kEventOpenFailed: {
+      ++closes_seen_;
+      last_close_text_ = event.text;
       CloseProgress();
       channel_ = 0;
       SetFlag(Silent, false);
@@ -224,6 +226,8 @@ intptr_t Session::OnKernelEvent(const KernelEvent& event) {
       SendInitialization();
       break;
     case kEventClosed:
+      ++closes_seen_;
+      last_close_text_.clear();
       if (Has(LoggedIn) && view_.RemainingTimeRunning()) {
         SetFlag(Silent, true);
         view_.PostCommand(kCmdReconnect);

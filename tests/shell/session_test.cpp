@@ -399,6 +399,8 @@ TEST_F(SessionTest, FailuresBeforeLogin) {
   EXPECT_EQ(session_->extra_address(), "");
   EXPECT_EQ(session_->channel(), 0u);
   EXPECT_FALSE(session_->Has(Silent));
+  EXPECT_EQ(session_->closes_seen(), 1);
+  EXPECT_EQ(session_->last_close_text(), "用户名或密码错误");
 
   // Socket-level failure before any login: the six-line explanation.
   session_->OnCommand(kCmdReconnect);
@@ -406,6 +408,8 @@ TEST_F(SessionTest, FailuresBeforeLogin) {
   ASSERT_EQ(view_.message_boxes.size(), 1u);
   EXPECT_EQ(view_.message_boxes[0].rfind("连接主站|连接行情主站失败！有可能是下面的原因\n (1)", 0),
             0u);
+  EXPECT_EQ(session_->closes_seen(), 2);
+  EXPECT_EQ(session_->last_close_text(), "");
 }
 
 TEST_F(SessionTest, OtherChannelsOnlyReachDataAndShutdown) {
