@@ -8,7 +8,9 @@
 // `size` keeps the original record size of the event, so receivers can test it as before.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace yilan::kernel {
 
@@ -22,7 +24,7 @@ enum ClxEvent : int32_t {
   kClxShutdownDone = 16,   // size 12, channel 0
   kClxReceive = 32,        // size 32: status, 0, total, received, buffer
   kClxSend = 64,           // size 32: status, 0, total, total, buffer
-  kClxAskText = 2048,      // size 76: text_buffer to fill; wParam 1 third login text, 0 cert
+  kClxAskText = 2048,      // size 76: gbk_answer to fill; wParam 1 third login text, 0 cert
   kClxSocketError = 4096,  // size 16: word12 = answer, 1 asks for a retry elsewhere
 };
 
@@ -44,6 +46,34 @@ inline constexpr int32_t kKindPlaintext = 2;
 
 inline constexpr int kClxTextBufferSize = 64;
 
+// Event 2048's answer. It holds GBK bytes, exactly as they go into the kernel login, and is
+// never read as UTF-8: the window converts before it answers, the kernel never converts again.
+class GbkTextBuffer {
+ public:
+  static constexpr size_t kCapacity = kClxTextBufferSize - 1;  // one byte for the NUL
+
+  // Keeps at most kCapacity bytes, without cutting a two-byte character in half; a NUL ends
+  // the text early.
+  void Assign(std::string_view gbk) {
+    size_t n = 0;
+    while (n < gbk.size() && gbk[n] != '\0') {
+      const size_t width = static_cast<unsigned char>(gbk[n]) >= 0x81 ? 2 : 1;
+      if (n + width > kCapacity || n + width > gbk.size()) break;
+      n += width;
+    }
+    for (size_t i = 0; i < n; ++i) bytes_[i] = gbk[i];
+    bytes_[n] = '\0';
+  }
+  std::string_view View() const {
+    size_t n = 0;
+    while (n < kCapacity && bytes_[n] != '\0') ++n;
+    return {bytes_, n};
+  }
+
+ private:
+  char bytes_[kClxTextBufferSize] = {};
+};
+
 struct ClxNotification {
   int32_t size = 0;      // +0
   int32_t channel = 0;   // +4
@@ -53,9 +83,9 @@ struct ClxNotification {
   int32_t total = 0;     // +20
   int32_t received = 0;  // +24
   int32_t reserved = 0;
-  const uint8_t* buffer = nullptr;            // +28 of events 32 and 64
-  const char* text = nullptr;                 // +12 of event 2: UTF-8 error text, may be null
-  char text_buffer[kClxTextBufferSize] = {};  // +12 of event 2048: UTF-8, NUL-terminated
+  const uint8_t* buffer = nullptr;  // +28 of events 32 and 64
+  const char* text = nullptr;       // +12 of event 2: UTF-8 error text, may be null
+  GbkTextBuffer gbk_answer;         // +12 of event 2048
 
   int32_t status() const { return word12; }
 };

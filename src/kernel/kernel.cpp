@@ -58,7 +58,7 @@ class Kernel::Channel : public host::StreamSocketListener, public FrameSink {
   // Delivers one notification; closes requested meanwhile wait for the outermost to return.
   host::LResult Notify(ClxNotification& n, host::WParam wparam = 0);
   void NotifyReceive(int32_t status, const FrameDecoder& d);
-  void NotifySend(int32_t status);
+  void NotifySend(int32_t status, const uint8_t* buffer);
   void SocketError();
   void Write();
   void Queue(const uint8_t* bytes, size_t length);
@@ -70,14 +70,16 @@ class Kernel::Channel : public host::StreamSocketListener, public FrameSink {
   Kernel& kernel_;
   ChannelHandle handle_;
   int server_index_ = -1;
-  std::string section_;        // upper case
-  std::string group_section_;  // as the caller spelled it, for reading settings
-  std::string third_text_;     // UTF-8
+  std::string section_;         // upper case
+  std::string group_section_;   // as the caller spelled it, for reading settings
+  std::string third_text_gbk_;  // as the window answered event 2048, sent as it is
   host::MessageTarget* window_ = nullptr;
   std::unique_ptr<host::StreamSocket> socket_;
   bool sending_ = false;
   FrameDecoder decoder_;
   std::vector<uint8_t> send_buffer_;
+  // Counts queued messages, so that a caller sees when a notification replaced its message.
+  uint64_t send_generation_ = 0;
   size_t send_payload_length_ = 0;
   size_t sent_ = 0;
   int depth_ = 0;
@@ -118,7 +120,7 @@ void Kernel::Channel::NotifyReceive(int32_t status, const FrameDecoder& d) {
   Notify(n);
 }
 
-void Kernel::Channel::NotifySend(int32_t status) {
+void Kernel::Channel::NotifySend(int32_t status, const uint8_t* buffer) {
   if (mode_ != kOpen) return;
   ClxNotification n;
   n.size = 32;
@@ -126,7 +128,7 @@ void Kernel::Channel::NotifySend(int32_t status) {
   n.word12 = status;
   n.total = static_cast<int32_t>(send_payload_length_);
   n.received = static_cast<int32_t>(send_payload_length_);
-  n.buffer = send_buffer_.data();
+  n.buffer = buffer;
   Notify(n);
 }
 
@@ -146,12 +148,12 @@ bool Kernel::Channel::Open(const ConnectRequest& request, ServerEntry server) {
   ask.size = 76;
   ask.event = kClxAskText;
   Notify(ask, 1);
-  ask.text_buffer[kClxTextBufferSize - 1] = 0;
-  third_text_ = ask.text_buffer;
-  if (close_pending_) return false;
+  third_text_gbk_ = ask.gbk_answer.View();
+  if (close_pending_ || destroyed) return false;
 
   if (server_.flags & kServerMultiPort) {
-    int port = PortForBranch(kernel_.store_, server_.name, third_text_);
+    // Branch IDs are kept as texts of the settings store.
+    int port = PortForBranch(kernel_.store_, server_.name, host::GbkToUtf8(third_text_gbk_));
     if (port > 0) server_.port = port;
   }
   login_protocol_ = request.login_protocol;
@@ -192,6 +194,9 @@ void Kernel::Channel::Close(bool retry, const std::string* text) {
   if (retry && !fixed_address_) {
     auto next = NextDynamicAddress(kernel_.store_, server_.name, section_, tried_);
     if (next) {
+      // The entry as stored joins the tried list too: one whose port is not used as written
+      // ("h:x") would otherwise never count as tried and be chosen again and again.
+      tried_ += *next + "|";
       std::string_view entry = *next;
       size_t colon = entry.find(':');
       server_.address = std::string(entry.substr(0, colon));
@@ -221,9 +226,12 @@ void Kernel::Channel::Close(bool retry, const std::string* text) {
   }
   sending_ = false;
   send_buffer_.clear();
+  sent_ = 0;
   decoder_.Reset();
   mode_ = kIdle;
   if (!retry) {
+    // The window forgets the handle on this event; from now on the handle is invalid.
+    destroyed = true;
     ClxNotification n;
     if (old_mode == kOpen) {
       n.size = 16;
@@ -235,15 +243,15 @@ void Kernel::Channel::Close(bool retry, const std::string* text) {
       n.text = text ? text->c_str() : nullptr;
       n.word16 = old_mode == kLogin ? 1 : 0;
     }
-    // The window forgets the handle on this event; from now on the handle is invalid.
     Notify(n);
     kernel_.Destroy(this);
     return;
   }
   closed_by_error = false;
   if (!Connect()) {
+    // This address cannot even be tried: on to the next one.
     closed_by_error = true;
-    Close(false, nullptr);
+    Close(true, nullptr);
   }
 }
 
@@ -255,6 +263,8 @@ void Kernel::Channel::CarryOutPendingClose() {
 
 void Kernel::Channel::SocketError() {
   closed_by_error = true;
+  // The close the window asked for is carried out when its notification returns.
+  if (close_pending_) return;
   ClxNotification n;
   n.size = 16;
   n.event = kClxSocketError;
@@ -273,8 +283,10 @@ void Kernel::Channel::SocketError() {
 void Kernel::Channel::OnConnected(bool ok) {
   kernel_.Enter();
   if (!ok) {
-    // A name that does not resolve or a refused port: the socket-error path.
-    SocketError();
+    // Refused, unreachable, timed out or a name that does not resolve: like a login refused
+    // here, the next stored address is tried.
+    closed_by_error = true;
+    Close(true, nullptr);
   } else if (mode_ == kIdle && socket_) {
     ClxNotification n;
     n.size = 12;
@@ -333,6 +345,7 @@ void Kernel::Channel::OnWritable() {
 void Kernel::Channel::OnClosed(std::string_view) {
   kernel_.Enter();
   if (!destroyed) SocketError();
+  CarryOutPendingClose();
   kernel_.Leave();
 }
 
@@ -382,7 +395,7 @@ void Kernel::Channel::StartLogin() {
   login.protocol = login_protocol_;
   login.user = host::Utf8ToGbk(user_);
   login.password = host::Utf8ToGbk(password_);
-  login.third_text = host::Utf8ToGbk(third_text_);
+  login.third_text = third_text_gbk_;
   auto message = BuildLoginMessage(login);
   Queue(message.data(), message.size());
 }
@@ -428,9 +441,15 @@ bool Kernel::Channel::Send(const uint8_t* bytes, size_t length) {
 }
 
 void Kernel::Channel::Queue(const uint8_t* bytes, size_t length) {
-  if (sent_ < send_buffer_.size()) {
-    NotifySend(kSendAbandoned);
-    if (destroyed) return;
+  // A message still being written is given up. Taken out before its notification, so that one
+  // queued from inside it is seen here and given up in turn: every message gets one last
+  // status, and the newest call wins.
+  while (sent_ < send_buffer_.size()) {
+    std::vector<uint8_t> old = std::move(send_buffer_);
+    send_buffer_.clear();
+    sent_ = 0;
+    NotifySend(kSendAbandoned, old.data());
+    if (!Alive()) return;
   }
   send_buffer_.clear();
   sent_ = 0;
@@ -440,13 +459,15 @@ void Kernel::Channel::Queue(const uint8_t* bytes, size_t length) {
   } else {
     AppendFrame(send_buffer_, {bytes, length});
   }
-  NotifySend(kSendQueued);
-  if (destroyed || close_pending_) return;
+  const uint64_t generation = ++send_generation_;
+  NotifySend(kSendQueued, send_buffer_.data());
+  // A message queued from inside the notification has taken this one's place.
+  if (!Alive() || generation != send_generation_) return;
   if (!sending_) Write();
 }
 
 void Kernel::Channel::Write() {
-  if (!socket_) return;
+  if (!socket_ || send_buffer_.empty()) return;
   sending_ = true;
   bool progressed = false;
   while (sent_ < send_buffer_.size()) {
@@ -454,26 +475,28 @@ void Kernel::Channel::Write() {
     long written = socket_->Send(send_buffer_.data() + sent_, n);
     if (written == host::StreamSocket::kWouldBlock) {
       // Keep the message; OnWritable resumes it.
-      if (progressed) NotifySend(kSendPartly);
+      if (progressed) NotifySend(kSendPartly, send_buffer_.data());
       return;
     }
     if (written <= 0) {
-      NotifySend(kSendFailed);
+      // Freed before the notification, so that a message queued from inside it survives.
+      std::vector<uint8_t> failed = std::move(send_buffer_);
       send_buffer_.clear();
       sent_ = 0;
       sending_ = false;
+      NotifySend(kSendFailed, failed.data());
       if (!destroyed) SocketError();
       return;
     }
     sent_ += static_cast<size_t>(written);
     progressed = true;
   }
+  // Freed before the notification for the same reason.
+  std::vector<uint8_t> done = std::move(send_buffer_);
+  send_buffer_.clear();
+  sent_ = 0;
   sending_ = false;
-  NotifySend(kSendDone);
-  if (!destroyed && sent_ >= send_buffer_.size()) {
-    send_buffer_.clear();
-    sent_ = 0;
-  }
+  NotifySend(kSendDone, done.data());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -497,7 +520,8 @@ void Kernel::Leave() {
 
 Kernel::Channel* Kernel::Find(ChannelHandle handle) const {
   auto it = channels_.find(handle);
-  return it == channels_.end() ? nullptr : it->second.get();
+  // A channel that is delivering its last event is no longer a valid handle.
+  return it == channels_.end() || it->second->destroyed ? nullptr : it->second.get();
 }
 
 void Kernel::Destroy(Channel* channel) {
@@ -542,15 +566,9 @@ bool Kernel::OpenChannel(const ConnectRequest& request) {
   if (request.channel_slot) *request.channel_slot = handle;
 
   bool ok = channel->Open(request, std::move(*server));
-  if (!ok && !channel->destroyed) {
-    // No notification for a channel that never started: it just disappears.
-    auto it = channels_.find(handle);
-    if (it != channels_.end()) {
-      it->second->destroyed = true;
-      graveyard_.push_back(std::move(it->second));
-      channels_.erase(it);
-    }
-  }
+  // No notification for a channel that never started: it just disappears (and a shutdown
+  // asked for meanwhile completes).
+  if (!ok && channels_.count(handle) != 0) Destroy(channel);
   if (!ok) {
     if (request.channel_slot) *request.channel_slot = 0;
     last_error_ = kErrGeneral;

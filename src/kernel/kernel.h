@@ -59,10 +59,13 @@ class Kernel {
   unsigned NotifyMessage() const { return notify_message_; }
 
   // Creates a channel and starts connecting; the handle is in the request's slot before any
-  // notification. On failure returns false, the slot holds 0 and LastError() says why.
+  // notification. On failure returns false, the slot holds 0 and LastError() says why. A connect
+  // that fails later closes with retry: the next stored dynamic address is tried, and event 2
+  // comes once none is left.
   bool OpenChannel(const ConnectRequest& request);
   // Closes as if the peer had closed: event 2 or 8 follows (at once, or after the notification
-  // being delivered returns). False with "非法的通讯句柄" for an unknown handle.
+  // being delivered returns). False with "非法的通讯句柄" for an unknown handle, which a handle
+  // is from its event 2 or 8 on. A close during event 2048 makes OpenChannel fail instead.
   bool CloseChannel(ChannelHandle channel);
   // Queues one message, abandoning one still being written. False with "非法的通讯句柄",
   // "连接断开" (not logged in) or "一般性错误".

@@ -44,7 +44,7 @@ KernelEvent ToKernelEvent(kernel::ClxNotification& n) {
       if (n.text != nullptr) e.text = n.text;
       break;
     case kernel::kClxAskText:
-      e.answer = std::span<char>(n.text_buffer, sizeof n.text_buffer);
+      e.answer = &n.gbk_answer;
       break;
     default:
       break;

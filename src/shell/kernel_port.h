@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "kernel/clx_notification.h"
+
 namespace yilan::shell {
 
 // A kernel channel handle (the kernel's own type); 0 is no channel.
@@ -46,7 +48,7 @@ struct KernelEvent {
   uint32_t received = 0;          // event 32: bytes so far
   std::span<const uint8_t> data;  // event 32: the received bytes (valid during the call)
   uintptr_t wparam = 0;           // event 2048: 1 = third login text, 0 = certificate text
-  std::span<char> answer;         // event 2048: the buffer to fill (64 bytes)
+  kernel::GbkTextBuffer* answer = nullptr;  // event 2048: the GBK text to give back
 };
 
 // What the session passes to OpenChannel. Texts are UTF-8.

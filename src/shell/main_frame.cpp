@@ -445,6 +445,16 @@ void CMainFrame::CodeTableArrived() {
   PostMessage(kCodeTableArrivedMessage, 0, 0);
 }
 
+void CMainFrame::RefreshPages() {
+  // The active page goes last: its request is then the newest, so its replies match the
+  // current sequence and the server pushes updates for its securities.
+  pages::CBasePageView* active = ActiveView();
+  for (int i = 0; i < doc_.ViewCount(); ++i) {
+    if (doc_.View(i) != active) doc_.View(i)->RequestData();
+  }
+  if (active != nullptr) active->RequestData();
+}
+
 void CMainFrame::BondInterestReply(std::span<const uint8_t>) {}
 
 void CMainFrame::PostCommand(unsigned id) {

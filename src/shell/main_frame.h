@@ -176,6 +176,7 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   void SetTitle(std::string_view gbk) override;
   void ForwardToPage(const KernelEvent& event) override;
   void CodeTableArrived() override;
+  void RefreshPages() override;
   void BondInterestReply(std::span<const uint8_t> payload) override;
   void PostCommand(unsigned id) override;
   void PumpMessages() override;

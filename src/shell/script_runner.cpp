@@ -121,7 +121,7 @@ bool ScriptRunner::Load(const std::string& path, std::string& error) {
       {"wait", {1, 1}},          {"wait-reply", {1, 2}},   {"wait-next-reply", {1, 2}},
       {"dialog-set", {2, 1000}}, {"dialog-press", {1, 1}}, {"answer", {1, 1}},
       {"shot", {1, 1}},          {"dump", {1, 1}},         {"quit", {0, 0}},
-      {"message", {2, 1000}},    {"move", {3, 3}},
+      {"message", {2, 1000}},    {"move", {3, 3}},         {"wait-close", {0, 1}},
   };
   std::string text;
   int number = 0;
@@ -172,6 +172,16 @@ void ScriptRunner::Step() {
     // A dialog that opened with a queued group acts on it first, as the script's order says.
     if (*queued_dialog_groups_ > 0 && host::Dialog::ActiveModal() != nullptr) return;
     const Line& line = lines_[next_];
+    if (waiting_close_) {
+      if (frame_.session().closes_seen() > consumed_closes_) {
+        ++consumed_closes_;
+        waiting_close_ = false;
+        ++next_;
+        continue;
+      }
+      if (NowMs() > deadline_ms_) Fail(line, "timed out waiting for the channel to end");
+      return;
+    }
     if (waiting_reply_) {
       long long type = 0;
       ParseNumber(line.words[1], type);
@@ -220,6 +230,17 @@ bool ScriptRunner::RunLine(const Line& line) {
       consumed_replies_[static_cast<int>(n)] = frame_.RepliesSeen(static_cast<uint16_t>(n));
     }
     waiting_reply_ = true;
+    deadline_ms_ = NowMs() + timeout;
+    return false;
+  }
+  // wait-close [MS]: the next end of a channel (the kernel's event 2 or 8) not yet waited for.
+  if (cmd == "wait-close") {
+    long long timeout = kDefaultReplyTimeoutMs;
+    if (line.words.size() > 1 && !ParseNumber(line.words[1], timeout)) {
+      Fail(line, "bad wait-close");
+      return false;
+    }
+    waiting_close_ = true;
     deadline_ms_ = NowMs() + timeout;
     return false;
   }
@@ -429,6 +450,7 @@ bool ScriptRunner::Dump(const std::string& path) {
   out +=
       "\"third_login_text\":" + Json(host::GbkToUtf8(frame_.session().third_login_text())) + ",\n";
   out += "\"extra_address\":" + Json(frame_.session().extra_address()) + ",\n";
+  out += "\"close_text\":" + Json(frame_.session().last_close_text()) + ",\n";
   out += "\"routing_requests\":[";
   first = true;
   for (const std::string& r : frame_.routing_requests()) {

@@ -54,6 +54,8 @@ class ScriptRunner : public host::Window {
   long long wait_until_ms_ = 0;
   long long deadline_ms_ = 0;
   bool waiting_reply_ = false;
+  bool waiting_close_ = false;
+  int consumed_closes_ = 0;
   bool done_ = false;
   std::map<int, int> consumed_replies_;
   // Dialog lines queued for a dialog not yet open whose dialog has not run them yet.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "host/gbk_codec.h"
 #include "kernel/server_settings.h"
@@ -199,6 +200,8 @@ intptr_t Session::OnKernelEvent(const KernelEvent& event) {
       if (!Has(Silent)) OpenProgress(strings::kConnecting);
       break;
     case kEventOpenFailed: {
+      ++closes_seen_;
+      last_close_text_ = event.text;
       CloseProgress();
       channel_ = 0;
       SetFlag(Silent, false);
@@ -215,6 +218,7 @@ intptr_t Session::OnKernelEvent(const KernelEvent& event) {
       store_.WriteText(kSection, "UID", user_id_);
       SetFlag(LoggedIn, true);
       view_.SetRemainingTime(event.value * 60);
+      refresh_due_ = initialized_before_;
       if (progress_open_) {
         view_.SetProgressText(strings::kTransferring);
         view_.ShowProgressBar();
@@ -222,6 +226,8 @@ intptr_t Session::OnKernelEvent(const KernelEvent& event) {
       SendInitialization();
       break;
     case kEventClosed:
+      ++closes_seen_;
+      last_close_text_.clear();
       if (Has(LoggedIn) && view_.RemainingTimeRunning()) {
         SetFlag(Silent, true);
         view_.PostCommand(kCmdReconnect);
@@ -246,11 +252,7 @@ intptr_t Session::OnKernelEvent(const KernelEvent& event) {
       view_.PumpMessages();
       return 1;
     case kEventAskText:
-      if (event.wparam == 1 && !event.answer.empty()) {
-        const size_t n = std::min(third_login_text_.size(), event.answer.size() - 1);
-        std::copy_n(third_login_text_.data(), n, event.answer.data());
-        event.answer[n] = '\0';
-      }
+      if (event.wparam == 1 && event.answer != nullptr) event.answer->Assign(third_login_text_);
       break;
     default:
       break;
@@ -320,6 +322,8 @@ void Session::OnCompleteReply(const KernelEvent& event, uint16_t type) {
         second_web_address_ = outcome.second_web_address;
         view_.SetTitle(outcome.name);
         SetFlag(FirstInit, false);
+        initialized_before_ = true;
+        if (std::exchange(refresh_due_, false)) view_.RefreshPages();
         if (!Has(Silent) && !outcome.message.empty()) {
           view_.ShowMessageWindow(host::GbkToUtf8(outcome.message), strings::kStationInfoCaption);
         }

@@ -48,6 +48,10 @@ class Session {
   const std::string& first_web_address() const { return first_web_address_; }
   const std::string& second_web_address() const { return second_web_address_; }
   int tick_count() const { return tick_count_; }
+  // Channels that ended (events 2 and 8) so far, and the kernel's text of the last one (UTF-8,
+  // empty when it gave none).
+  int closes_seen() const { return closes_seen_; }
+  const std::string& last_close_text() const { return last_close_text_; }
   bool progress_window_open() const { return progress_open_; }
 
   protocol::CodeTable& code_table() { return code_table_; }
@@ -101,6 +105,12 @@ class Session {
   std::string first_web_address_;
   std::string second_web_address_;
   int tick_count_ = 0;
+  int closes_seen_ = 0;
+  std::string last_close_text_;
+  // An initialization has finished on an earlier connection of this run, and the pages are to
+  // ask again once the current one finishes.
+  bool initialized_before_ = false;
+  bool refresh_due_ = false;
   bool progress_open_ = false;
   double progress_drawn_ = 0;
 };

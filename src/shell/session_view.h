@@ -57,6 +57,9 @@ class SessionView {
   virtual void ForwardToPage(const KernelEvent& event) = 0;
   // The code table has been loaded (user message 0x473).
   virtual void CodeTableArrived() = 0;
+  // Every page on the stack requests its data again: a new connection knows nothing of what
+  // the pages asked over the one before, so without this they would stop getting updates.
+  virtual void RefreshPages() = 0;
   // A complete bond-interest reply, for the bond table window when it is open.
   virtual void BondInterestReply(std::span<const uint8_t> payload) = 0;
 

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "host/application.h"
@@ -34,6 +35,7 @@ class RecordingWindow : public Window {
   std::vector<Rect> paints;
   unsigned stop_timer_after = 0;  // timer id that kills itself on its third tick
   int ticks_of_stopper = 0;
+  std::function<void()> on_timer;  // after each recorded tick
 
  protected:
   LResult OnMessage(unsigned m, WParam w, LParam l) override {
@@ -58,6 +60,7 @@ class RecordingWindow : public Window {
   void OnTimer(unsigned id) override {
     events.push_back({"timer", id, 0, 0});
     if (id == stop_timer_after && ++ticks_of_stopper == 3) KillTimer(id);
+    if (on_timer) on_timer();
   }
   bool OnCommand(unsigned id, unsigned code) override {
     events.push_back({"command", id, code, 0});
@@ -112,29 +115,39 @@ TEST_F(WindowTest, PostingToADestroyedWindowFailsAndPendingMessagesAreDropped) {
   EXPECT_TRUE(w.events.empty());
 }
 
+// Driven by the ticks themselves: each wait ends when the expected ticks have arrived, and the
+// long bound only ends a test that is already failing, so a busy machine cannot fail it.
 TEST_F(WindowTest, TimersFireByIdAndStop) {
+  const auto ticks = [&](unsigned id) {
+    int n = 0;
+    for (const Event& e : w.events) n += e.kind == "timer" && e.a == id ? 1 : 0;
+    return n;
+  };
   w.stop_timer_after = 101;
   ASSERT_TRUE(w.SetTimer(100, 5));
   ASSERT_TRUE(w.SetTimer(101, 5));
-  Application::RunFor(150);
+  bool done = false;
+  w.on_timer = [&] { done = ticks(100) >= 3 && ticks(101) >= 3; };
+  Application::RunFor(60000, &done);
+  ASSERT_TRUE(done) << "timers 100 and 101 did not tick three times each";
   EXPECT_TRUE(w.KillTimer(100));
   EXPECT_FALSE(w.KillTimer(100)) << "a killed timer is gone";
   EXPECT_FALSE(w.KillTimer(101)) << "101 killed itself on its third tick";
-  int t100 = 0, t101 = 0;
   for (const Event& e : w.events) {
-    if (e.kind != "timer") continue;
-    if (e.a == 100)
-      ++t100;
-    else if (e.a == 101)
-      ++t101;
-    else
-      ADD_FAILURE() << "unexpected timer id " << e.a;
+    if (e.kind == "timer" && e.a != 100 && e.a != 101) ADD_FAILURE() << "unexpected id " << e.a;
   }
-  EXPECT_GE(t100, 3);
-  EXPECT_EQ(t101, 3);
-  const size_t before = w.events.size();
-  Application::RunFor(40);
-  EXPECT_EQ(w.events.size(), before) << "no timer fires after KillTimer";
+  EXPECT_EQ(ticks(101), 3);
+
+  // A timer of the same period keeps ticking while the killed ones stay silent.
+  const int t100 = ticks(100);
+  ASSERT_TRUE(w.SetTimer(102, 5));
+  done = false;
+  w.on_timer = [&] { done = ticks(102) >= 5; };
+  Application::RunFor(60000, &done);
+  ASSERT_TRUE(done) << "timer 102 did not tick";
+  EXPECT_TRUE(w.KillTimer(102));
+  EXPECT_EQ(ticks(100), t100) << "no tick of 100 after KillTimer";
+  EXPECT_EQ(ticks(101), 3) << "no tick of 101 after it killed itself";
 }
 
 TEST_F(WindowTest, QtKeysArriveAsVirtualKeysCharactersAndSystemKeys) {

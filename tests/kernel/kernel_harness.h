@@ -80,7 +80,7 @@ class RecordingWindow : public host::MessageTarget {
     if (n->event == kClxOpenFailed && n->text) e.text = n->text;
     if (n->event == kClxReceive && n->buffer) e.payload.assign(n->buffer, n->buffer + n->received);
     if (n->event == kClxAskText && wparam == 1) {
-      std::snprintf(n->text_buffer, sizeof n->text_buffer, "%s", third_text.c_str());
+      n->gbk_answer.Assign(third_text);
     }
     if (n->event == kClxSocketError) n->word12 = retry_answer;
     events.push_back(e);
@@ -118,7 +118,7 @@ class RecordingWindow : public host::MessageTarget {
   }
 
   std::vector<Event> events;
-  std::string third_text = "0123";
+  std::string third_text = "0123";  // GBK
   int32_t retry_answer = 0;
   std::function<void(ClxNotification&)> on_event;
 };

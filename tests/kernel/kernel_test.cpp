@@ -1,6 +1,7 @@
 #include "kernel/kernel.h"
 
 #include "kernel_harness.h"
+#include "station_harness.h"
 
 namespace yilan::kernel::testing {
 namespace {
@@ -374,6 +375,8 @@ TEST_F(KernelTest, MalformedLoginReplyIsARefusal) {
   }
 }
 
+// A connect that fails at socket level closes with retry, like a login refused here: without
+// stored addresses the window gets event 2 (not in the login), with one the kernel logs in there.
 TEST_F(KernelTest, SocketLevelFailures) {
   struct Case {
     const char* name;
@@ -384,25 +387,81 @@ TEST_F(KernelTest, SocketLevelFailures) {
       {"name that does not resolve", "no-such-host.invalid", 8001},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    uint16_t port = c.port;
-    if (port == 0) {
-      QTcpServer probe;
-      probe.listen(QHostAddress::LocalHost, 0);
-      port = probe.serverPort();
-    }  // closed again: nothing listens there now
-    TempSettings settings(port);
-    RecordingWindow window;
-    Kernel kernel(settings.store());
-    ChannelHandle slot = 0;
-    kernel.KernelStartup(&window);
-    ConnectRequest r = Request(window, slot);
-    r.address_override = c.address;
-    ASSERT_TRUE(kernel.OpenChannel(r));
-    ASSERT_TRUE(RunUntil([&] { return window.Has(kClxOpenFailed); }));
-    EXPECT_EQ(window.Kinds(), (std::vector<int32_t>{kClxAskText, kClxSocketError, kClxOpenFailed}));
-    EXPECT_EQ(window.Last(kClxOpenFailed)->word16, 0);
+    for (bool stored_address : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (stored_address ? ", stored address" : ""));
+      uint16_t port = c.port;
+      if (port == 0) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+      }  // closed again: nothing listens there now
+      FramingPeer peer;
+      TempSettings settings(port);
+      if (stored_address) {
+        StoreDynamicAddresses(settings.store(), "测试主站", "HQ_SERVER",
+                              "127.0.0.1:" + std::to_string(peer.port()));
+      }
+      RecordingWindow window;
+      Kernel kernel(settings.store());
+      ChannelHandle slot = 0;
+      kernel.KernelStartup(&window);
+      ConnectRequest r = Request(window, slot);
+      r.address_override = c.address;
+      ASSERT_TRUE(kernel.OpenChannel(r));
+      ASSERT_TRUE(RunUntil([&] { return window.Has(kClxOpenFailed) || window.Has(kClxLoggedIn); }));
+      if (stored_address) {
+        EXPECT_EQ(window.Kinds(), (std::vector<int32_t>{kClxAskText, kClxConnected, kClxLoggedIn}));
+        EXPECT_EQ(peer.connections, 1);
+        EXPECT_TRUE(kernel.IsOpen(slot));
+      } else {
+        EXPECT_EQ(window.Kinds(), (std::vector<int32_t>{kClxAskText, kClxOpenFailed}));
+        EXPECT_EQ(window.Last(kClxOpenFailed)->word16, 0);
+        EXPECT_EQ(kernel.ChannelCount(), 0u);
+      }
+    }
   }
+}
+
+// The third login text is GBK from the window to the wire: sent unconverted, and matched
+// against the branch IDs (texts of the settings store) to choose the port.
+TEST_F(KernelTest, ThirdLoginTextIsGbkFromWindowToWire) {
+  FramingPeer peer;
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const int closed_port = probe.serverPort();
+  probe.close();
+  TempSettings settings(static_cast<uint16_t>(closed_port));
+  settings.store().WriteInt("HQ_Server", ValueName("%s_MulitPort%d", 0), kServerMultiPort);
+  // A branch that does not match comes first, so a failed match would take its port.
+  StoreBranches(settings.store(), "测试主站",
+                {{"营业部02", closed_port}, {"营业部01", peer.port()}});
+  RecordingWindow window;
+  window.third_text = host::Utf8ToGbk("营业部01");
+  Kernel kernel(settings.store());
+  ChannelHandle slot = 0;
+  kernel.KernelStartup(&window);
+  ASSERT_TRUE(kernel.OpenChannel(Request(window, slot)));
+  ASSERT_TRUE(RunUntil([&] { return window.Has(kClxOpenFailed) || window.Has(kClxLoggedIn); }));
+  EXPECT_TRUE(window.Has(kClxLoggedIn));
+  ASSERT_TRUE(peer.login.has_value());
+  EXPECT_EQ(peer.login->third_text,
+            "\xD3\xAA\xD2\xB5\xB2\xBF"
+            "01");
+
+  // The same choice ends in a login at a real station.
+  station::test::StationProcess station({"--quiet"});
+  ASSERT_TRUE(station.started());
+  StoreBranches(settings.store(), "测试主站",
+                {{"营业部02", closed_port}, {"营业部01", station.port()}});
+  RecordingWindow station_window;
+  station_window.third_text = host::Utf8ToGbk("营业部01");
+  ConnectRequest r = Request(station_window, slot);
+  r.user = "guest";
+  r.password = "vorpa";
+  ASSERT_TRUE(kernel.OpenChannel(r));
+  ASSERT_TRUE(RunUntil(
+      [&] { return station_window.Has(kClxOpenFailed) || station_window.Has(kClxLoggedIn); }));
+  EXPECT_TRUE(station_window.Has(kClxLoggedIn)) << station.Log();
 }
 
 TEST_F(KernelTest, PeerCloseEndsAnOpenChannel) {

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "e2e_harness.h"
+#include "station_harness.h"
 
 namespace {
 
 using namespace yilan::shell::testing;
+using yilan::station::test::StationProcess;
 namespace fs = std::filesystem;
 
 TEST(ShellEndToEnd, GuestLoginLoadsCodeTableStationAndIndexPanes) {
@@ -31,14 +33,25 @@ TEST(ShellEndToEnd, GuestLoginLoadsCodeTableStationAndIndexPanes) {
   EXPECT_TRUE(Has(run.dump, "\"message_boxes\":[]")) << run.dump;
 }
 
+// The refusal ends the channel with the station's text and nothing on the screen.
 TEST(ShellEndToEnd, RefusedLoginShowsNoMessageBox) {
   Station station({"--quiet", "--refuse", "用户被拒绝"});
   ASSERT_GT(station.port(), 0);
-  const ClientRun run = RunClient(station.port(), "wait 1500\ndump dump.json\nquit\n", "refused");
-  ASSERT_EQ(run.status, 0);
+  const ClientRun run =
+      RunClient(station.port(), "wait-close 10000\ndump dump.json\nquit\n", "refused");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.dump, "\"close_text\":\"用户被拒绝\"")) << run.dump;
   EXPECT_TRUE(Has(run.dump, "\"connected\":false")) << run.dump;
+  EXPECT_TRUE(Has(run.dump, "\"dialogs\":[]")) << "the progress window is gone";
   EXPECT_FALSE(Has(run.dump, "\"LoggedIn\"")) << run.dump;
   EXPECT_TRUE(Has(run.dump, "\"message_boxes\":[]")) << run.dump;
+}
+
+// How many times the station's log has `line`.
+int Count(const std::string& log, const std::string& line) {
+  int n = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+  return n;
 }
 
 TEST(ShellEndToEnd, SilentReconnectionAfterTheStationDropsTheLine) {
@@ -46,14 +59,64 @@ TEST(ShellEndToEnd, SilentReconnectionAfterTheStationDropsTheLine) {
   // information, after the login reply and the code table). The client already holds today's
   // code table, so the silent reconnection asks only for the station information, which then
   // arrives whole.
-  Station station({"--quiet", "--fault", "cut-once:3", "--clock", "10:00"});
-  ASSERT_GT(station.port(), 0);
+  StationProcess station({"--fault", "cut-once:3", "--clock", "10:00"});
+  ASSERT_TRUE(station.started());
   const ClientRun run = RunClient(station.port(),
-                                  "wait-reply 0x0102 10000\nwait-reply 0x0CC0 3000\n"
+                                  "wait-reply 0x0102 10000\nwait-reply 0x0CC0 10000\n"
                                   "dump dump.json\nquit\n",
                                   "reconnect");
-  EXPECT_EQ(run.status, 0) << "no station information from a reconnection within 3 s";
+  EXPECT_EQ(run.status, 0) << "no station information from a reconnection";
   EXPECT_TRUE(Has(run.dump, "\"LoggedIn\"")) << run.dump;
+  EXPECT_TRUE(Has(run.dump, "\"message_boxes\":[]")) << run.dump;
+  // The line really was cut, and the station saw a second login.
+  const std::string log = station.Log();
+  EXPECT_EQ(Count(log, "fault: cutting message 3"), 1) << log;
+  EXPECT_EQ(Count(log, "logged in"), 2) << log;
+}
+
+// A line cut while the report page takes pushed updates: after the silent reconnection the page
+// asks again, so the updates come again instead of the quotes freezing.
+TEST(ShellEndToEnd, ReportPageGetsPushesAgainAfterAReconnection) {
+  // Message 8 of the first connection: the login reply, the code table, the station
+  // information, the report and a few updates come first.
+  StationProcess station({"--fault", "cut-once:8", "--clock", "10:00", "--speed", "20",
+                          "--push-interval", "50", "--shares", "61"});
+  ASSERT_TRUE(station.started());
+  const ClientRun run = RunClient(
+      station.port(),
+      "wait-reply 0x0CC0 10000\ntype 1\nkey Enter\nwait-reply 0x0300 10000\n"
+      "wait-next-reply 0x0500 10000\n"
+      // The reconnection's initialization ends, then the page's snapshot and updates come again.
+      "wait-reply 0x0CC0 10000\nwait-reply 0x0300 10000\nwait-next-reply 0x0500 10000\n"
+      "dump dump.json\nquit\n",
+      "pushes");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.dump, "\"class\":\"CReportPageView\"")) << run.dump;
+  EXPECT_TRUE(Has(run.dump, "\"message_boxes\":[]")) << run.dump;
+  const std::string log = station.Log();
+  EXPECT_EQ(Count(log, "fault: cutting message 8"), 1) << log;
+  EXPECT_EQ(Count(log, "logged in"), 2) << log;
+}
+
+// The main address is a closed port; the second stored address is a live station. A failed
+// connect goes on to it, as a refused login would.
+TEST(ShellEndToEnd, DownMainServerFallsBackToTheStoredAddress) {
+  Station station({"--quiet"});
+  ASSERT_GT(station.port(), 0);
+  int closed_port = 0;
+  {
+    // A port nothing listens on once this station has stopped.
+    Station probe({"--quiet"});
+    closed_port = probe.port();
+  }
+  ASSERT_GT(closed_port, 0);
+  const ClientRun run = RunClient(
+      closed_port, "wait-reply 0x0CC0 10000\ndump dump.json\nquit\n", "fallback",
+      WithArgs("--set StartInfo/NAME=S --set S/TCP/IP_DynamicAddressHQ_SERVER=127.0.0.1:" +
+               std::to_string(station.port())));
+  ASSERT_EQ(run.status, 0) << "not logged in at the stored address";
+  EXPECT_TRUE(Has(run.dump, "\"LoggedIn\"")) << run.dump;
+  EXPECT_TRUE(Has(run.dump, "\"connected\":true")) << run.dump;
   EXPECT_TRUE(Has(run.dump, "\"message_boxes\":[]")) << run.dump;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../tools/code_table_fixture.h"
 #include "host/gbk_codec.h"
 #include "kernel/server_settings.h"
 #include "protocol/reply_writer.h"
@@ -31,6 +33,8 @@ class ScriptedKernel : public KernelPort {
   ChannelHandle next_handle = 100;
   // Delivered during OpenChannel after the slot is set, as the real kernel connects at once.
   std::function<void(ChannelHandle)> on_open;
+  // Delivered during CloseChannel, as the real kernel sends event 8 before it returns.
+  std::function<void(ChannelHandle)> on_close;
 
   bool OpenChannel(const ConnectParams& params, ChannelHandle& slot) override {
     opened.push_back(params);
@@ -44,6 +48,7 @@ class ScriptedKernel : public KernelPort {
   }
   bool CloseChannel(ChannelHandle channel) override {
     closed.push_back(channel);
+    if (on_close) on_close(channel);
     return true;
   }
   bool ChannelSend(ChannelHandle, std::span<const uint8_t> bytes) override {
@@ -107,13 +112,18 @@ class RecordingView : public SessionView {
   void SetIndexPanes(const protocol::IndexPanes& p) override {
     panes = p;
     ++pane_updates;
+    log.push_back("panes");
   }
   void SetStatusText(std::string_view gbk) override { status = host::GbkToUtf8(gbk); }
   void SetTitle(std::string_view gbk) override { title = host::GbkToUtf8(gbk); }
   void ForwardToPage(const KernelEvent& e) override {
     forwarded.push_back(protocol::PeekReplyType(e.data).value_or(0));
   }
-  void CodeTableArrived() override { ++tables; }
+  void CodeTableArrived() override {
+    ++tables;
+    log.push_back("table arrived");
+  }
+  void RefreshPages() override { log.push_back("refresh pages"); }
   void BondInterestReply(std::span<const uint8_t>) override { log.push_back("bond"); }
   void PostCommand(unsigned id) override { posted.push_back(id); }
   void PumpMessages() override { log.push_back("pump"); }
@@ -389,6 +399,8 @@ TEST_F(SessionTest, FailuresBeforeLogin) {
   EXPECT_EQ(session_->extra_address(), "");
   EXPECT_EQ(session_->channel(), 0u);
   EXPECT_FALSE(session_->Has(Silent));
+  EXPECT_EQ(session_->closes_seen(), 1);
+  EXPECT_EQ(session_->last_close_text(), "用户名或密码错误");
 
   // Socket-level failure before any login: the six-line explanation.
   session_->OnCommand(kCmdReconnect);
@@ -396,6 +408,8 @@ TEST_F(SessionTest, FailuresBeforeLogin) {
   ASSERT_EQ(view_.message_boxes.size(), 1u);
   EXPECT_EQ(view_.message_boxes[0].rfind("连接主站|连接行情主站失败！有可能是下面的原因\n (1)", 0),
             0u);
+  EXPECT_EQ(session_->closes_seen(), 2);
+  EXPECT_EQ(session_->last_close_text(), "");
 }
 
 TEST_F(SessionTest, OtherChannelsOnlyReachDataAndShutdown) {
@@ -620,17 +634,172 @@ TEST_F(SessionTest, KernelQuestionsAndPump) {
   LogIn();
   session_->SetThirdLoginText(std::string(80, 'z'));
   EXPECT_EQ(session_->third_login_text().size(), 64u);
-  char buffer[64];
+  kernel::GbkTextBuffer buffer;
   KernelEvent ask = Event(kEventAskText);
   ask.wparam = 1;
-  ask.answer = buffer;
+  ask.answer = &buffer;
   session_->OnKernelEvent(ask);
-  EXPECT_EQ(std::string(buffer), std::string(63, 'z'));  // the buffer keeps its terminator
+  EXPECT_EQ(buffer.View(), std::string(63, 'z'));  // the buffer keeps its terminator
+  // GBK goes in as it is, and is never cut inside a character: 32 two-byte characters leave
+  // room for 31 beside the terminator.
+  const std::string branch = host::Utf8ToGbk("营业部01");
+  session_->SetThirdLoginText(branch);
+  session_->OnKernelEvent(ask);
+  EXPECT_EQ(buffer.View(), branch);
+  std::string chars;
+  for (int i = 0; i < 32; ++i) chars += host::Utf8ToGbk("营");
+  session_->SetThirdLoginText(chars);
+  session_->OnKernelEvent(ask);
+  EXPECT_EQ(buffer.View(), chars.substr(0, 62));
+  // wParam 0 (the certificate text) is not the third login text.
+  ask.wparam = 0;
+  kernel::GbkTextBuffer untouched;
+  ask.answer = &untouched;
+  session_->OnKernelEvent(ask);
+  EXPECT_EQ(untouched.View(), "");
   EXPECT_EQ(session_->OnKernelEvent(Event(kEventPump)), 1);
   KernelEvent text = Event(kEventText);
   text.text = "正在登录...";
   session_->OnKernelEvent(text);
   EXPECT_TRUE(view_.Logged("progress text 正在登录..."));
+}
+
+// A code-table reply whose header carries index values: 3100.00 and 10500.000 points.
+std::vector<uint8_t> CodeTableReply(int shanghai_index_divisor, int32_t shanghai_previous_close) {
+  auto sh = testing::ShanghaiRecords();
+  const auto sz = testing::ShenzhenRecords();
+  sh[0].previous_close = shanghai_previous_close;
+  protocol::MarketInfo shm = testing::Market(4), szm = testing::Market(4);
+  shm.categories[0].price_divisor = static_cast<int16_t>(shanghai_index_divisor);
+  protocol::FillCategoryRanges(shm, sh);
+  protocol::FillCategoryRanges(szm, sz);
+  protocol::ReplyHeader h;
+  h.type = rt::kCodeTable;
+  h.snapshot.shanghai.value = 310000;
+  h.snapshot.shenzhen.value = 10500000;
+  return protocol::BuildCodeTableReply(h, shm, sh, szm, sz);
+}
+
+// The code table goes in before the index panes of its own header are worked out, so they use
+// its divisors and previous closes; only a table that loads is announced, and one that does not
+// load leaves the table in use as it was.
+TEST_F(SessionTest, CodeTableArrivesBeforeTheIndexPanes) {
+  LogIn();
+  ASSERT_FALSE(session_->code_table().HasTable());
+  Reply(CodeTableReply(100, 300000));
+  ASSERT_TRUE(session_->code_table().HasTable());
+  const int records = session_->code_table().size();
+  EXPECT_EQ(records, 51 + 6);
+  EXPECT_EQ(view_.tables, 1);
+  EXPECT_TRUE(view_.panes.shanghai.has_previous_close);
+  EXPECT_DOUBLE_EQ(view_.panes.shanghai.value, 3100.0);  // the table's divisor 100
+  EXPECT_DOUBLE_EQ(view_.panes.shanghai.change, 100.0);
+  EXPECT_DOUBLE_EQ(view_.panes.shenzhen.change, 500.0);
+  // Loaded, panes from it, then announced.
+  const auto at = [&](const char* line) {
+    return std::find(view_.log.begin(), view_.log.end(), line) - view_.log.begin();
+  };
+  EXPECT_LT(at("panes"), at("table arrived"));
+
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> spoil;
+  } cases[] = {
+      {"cut inside the records", [](std::vector<uint8_t>& p) { p.resize(p.size() - 30); }},
+      {"no categories",
+       [](std::vector<uint8_t>& p) { p[protocol::CodeTable::kShanghaiInfoOffset + 7] = 0; }},
+      {"eleven categories",
+       [](std::vector<uint8_t>& p) { p[protocol::CodeTable::kShanghaiInfoOffset + 7] = 11; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Another divisor and previous close: had it loaded, the panes would show them.
+    std::vector<uint8_t> reply = CodeTableReply(1000, 200000);
+    c.spoil(reply);
+    Reply(reply);
+    EXPECT_EQ(view_.tables, 1) << "a rejected table is not announced";
+    EXPECT_EQ(session_->code_table().size(), records);
+    EXPECT_EQ(session_->code_table().Shanghai().Category(0).price_divisor, 100);
+    EXPECT_DOUBLE_EQ(view_.panes.shanghai.value, 3100.0);
+    EXPECT_DOUBLE_EQ(view_.panes.shanghai.change, 100.0);
+  }
+}
+
+// The real kernel sends event 8 from inside CloseChannel. Reinitialize must still end with a
+// new connection that asks for the whole code table, and no silent reconnection of its own.
+TEST_F(SessionTest, ReinitializeWhileConnectedWithTheCloseDeliveredAtOnce) {
+  LogIn();
+  Reply(protocol::BuildStationInfoReply({rt::kStationInfo, 0, {}}, protocol::StationInfo{}));
+  ASSERT_FALSE(session_->Has(FirstInit));
+  view_.time_running = true;  // trading hours: a loss would reconnect silently
+  kernel_.on_close = [&](ChannelHandle ch) {
+    KernelEvent closed = Event(kEventClosed);
+    closed.channel = ch;
+    session_->OnKernelEvent(closed);
+  };
+  session_->OnCommand(kCmdReinitialize);
+  EXPECT_EQ(kernel_.closed, std::vector<ChannelHandle>{100});
+  ASSERT_EQ(kernel_.opened.size(), 2u);
+  EXPECT_EQ(session_->channel(), 101);
+  EXPECT_FALSE(session_->Has(Silent));
+  EXPECT_TRUE(view_.posted.empty()) << "no reconnection command of its own";
+  EXPECT_TRUE(session_->Has(FullReload));
+  EXPECT_TRUE(session_->Has(FirstInit));
+  EXPECT_TRUE(view_.message_boxes.empty());
+
+  Deliver(kEventConnected);
+  Deliver(kEventLoggedIn);
+  ASSERT_EQ(kernel_.sent.size(), 2u);
+  EXPECT_EQ(kernel_.sent[1][6], 0);  // date 0: the whole code table
+  EXPECT_FALSE(session_->Has(FullReload));
+}
+
+// Once an initialization has finished, every later one (a silent reconnection, a reconnection
+// by hand, a reinitialization) ends with the pages asking again; the first one does not.
+TEST_F(SessionTest, PagesAskAgainAfterEveryReconnection) {
+  const auto refreshes = [&] {
+    return std::count(view_.log.begin(), view_.log.end(), "refresh pages");
+  };
+  const auto station_info = [&] {
+    Reply(protocol::BuildStationInfoReply({rt::kStationInfo, 0, {}}, protocol::StationInfo{}));
+  };
+  LogIn();
+  station_info();
+  EXPECT_EQ(refreshes(), 0);
+
+  // Lost during trading: silent reconnection.
+  view_.time_running = true;
+  Deliver(kEventClosed);
+  ASSERT_TRUE(session_->Has(Silent));
+  session_->OnTimer();
+  Deliver(kEventConnected);
+  Deliver(kEventLoggedIn);
+  EXPECT_EQ(refreshes(), 0) << "not before the initialization has finished";
+  station_info();
+  EXPECT_EQ(refreshes(), 1);
+  station_info();
+  EXPECT_EQ(refreshes(), 1) << "once per connection";
+
+  // Lost outside trading, connected again by hand.
+  view_.time_running = false;
+  Deliver(kEventClosed);
+  session_->OnCommand(kCmdReconnect);
+  Deliver(kEventConnected);
+  Deliver(kEventLoggedIn);
+  station_info();
+  EXPECT_EQ(refreshes(), 2);
+
+  // Reinitialized.
+  kernel_.on_close = [&](ChannelHandle ch) {
+    KernelEvent closed = Event(kEventClosed);
+    closed.channel = ch;
+    session_->OnKernelEvent(closed);
+  };
+  session_->OnCommand(kCmdReinitialize);
+  Deliver(kEventConnected);
+  Deliver(kEventLoggedIn);
+  station_info();
+  EXPECT_EQ(refreshes(), 3);
 }
 
 }  // namespace
