@@ -144,6 +144,7 @@ ParsedOptions ParseStationOptions(const std::vector<std::string>& args) {
   const std::map<std::string, std::function<void()>> flags = {
       {"--help", [&] { parsed.help = true; }},
       {"-h", [&] { parsed.help = true; }},
+      {"--version", [&] { parsed.version = true; }},
       {"--no-growth-board", [&] { o.growth_board = false; }},
       {"--try-another", [&] { o.try_another_address = true; }},
       {"--notice", [&] { o.emergency_notice = true; }},
@@ -234,6 +235,7 @@ Faults (for tests; may be repeated; messages count per connection from 1, the lo
 Other
   --config DIR             settings directory (accepted; the station keeps no settings)
   --quiet                  log only errors, not every connection
+  --version                print the version
   --help                   this text
 )";
 }
