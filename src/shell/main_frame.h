@@ -149,6 +149,8 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   void ForwardKeyDown(unsigned vk, unsigned repeat, unsigned flags) override;
   void ForwardChar(unsigned ch, unsigned repeat, unsigned flags) override;
   std::string_view CodeBoxText() const override { return code_box_.text(); }
+  // Past the counter's fifth step (Ctrl+F11, then a step per GoBack).
+  bool FullListRequests() const override { return full_count_ > 5; }
   const protocol::CodeTable* Codes() const override;
   const protocol::MarketInfo* Market(int index) const override;
   host::ColorRef GetColor(int number) const override;

@@ -79,7 +79,9 @@ void CReportPageView::RequestData() {
   w.U16(protocol::request_type::kReport);
   w.U8(NextRequestSequence());
   w.U8(0);
-  w.U16(static_cast<uint16_t>(n));
+  const PageFrame* frame = Frame();
+  w.U16(frame != nullptr && frame->FullListRequests() ? protocol::request_type::kReportFullListCount
+                                                      : static_cast<uint16_t>(n));
   for (int i = 0; i < n; ++i) {
     const protocol::SecurityCode& c = list_[first_row_ + i].record.code;
     w.U8(c.type);
