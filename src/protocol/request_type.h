@@ -21,9 +21,7 @@ inline constexpr RequestType kCodeTable = 0x0102;       // R: code table and mar
 inline constexpr RequestType kTickDetail = 0x0201;      // 成交明细 of one security
 inline constexpr RequestType kBigTickDetail = 0x0202;   // tick detail for the large deal table
 inline constexpr RequestType kReport = 0x0300;          // quote report rows
-// The item count of a quote report request that asks for the whole list (the codes still follow).
-inline constexpr uint16_t kReportFullListCount = 0x7D00;
-inline constexpr RequestType kAnalysis1 = 0x0401;  // single-security intraday analysis
+inline constexpr RequestType kAnalysis1 = 0x0401;       // single-security intraday analysis
 inline constexpr RequestType kAnalysis2 = 0x0402;
 inline constexpr RequestType kAnalysis3 = 0x0403;
 inline constexpr RequestType kQuoteUpdate = 0x0500;          // R: pushed updates, 90-byte records
@@ -83,6 +81,9 @@ inline constexpr RequestType kMultiQuote = 0x0D00;            // quotes of sever
 inline constexpr RequestType kChartData = 0x0F00;             // chart data of one security
 inline constexpr RequestType kBondInterest = 0x1400;          // 国债利息表
 inline constexpr RequestType kKeepAlive = 0xDFFF;             // R: ignored
+
+// The item count of a quote report request that asks for the whole list (the codes still follow).
+inline constexpr uint16_t kReportFullListCount = 0x7D00;
 
 }  // namespace request_type
 
