@@ -249,6 +249,7 @@ host::LResult CMainFrame::OnMessage(unsigned message, host::WParam wparam, host:
     auto& record = *reinterpret_cast<kernel::ClxNotification*>(lparam);
     KernelEvent event = ToKernelEvent(record);
     event.wparam = wparam;
+    if (event.event == kEventOpenFailed) last_close_text_ = event.text;
     if (event.event == kEventData && event.status == kDataComplete) {
       if (std::optional<protocol::RequestType> type = protocol::PeekReplyType(event.data)) {
         ++replies_[*type];

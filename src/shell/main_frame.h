@@ -24,6 +24,10 @@
 #include "shell/title_status_bar.h"
 #include "shell/trading_link.h"
 
+namespace yilan::pages {
+class JsonWriter;
+}  // namespace yilan::pages
+
 namespace yilan::shell {
 
 // The black area shown while no page is active.
@@ -84,6 +88,11 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   CTradingLink& trading() { return trading_; }
   bool hot_key_registered() const { return hot_key_registered_; }
   const std::string& document_title() const { return document_title_; }
+  // The text the kernel gave with its latest failed or refused connection (UTF-8).
+  const std::string& last_close_text() const { return last_close_text_; }
+  // What the frame shows, for dumps: its members are written into the object `out` has open
+  // (bars, menu states, session, page stack with the active page, code box, its own windows).
+  void Describe(pages::JsonWriter& out) const;
   // Complete replies seen, by type.
   int RepliesSeen(uint16_t type) const;
   int TotalReplies() const { return total_replies_; }
@@ -239,6 +248,7 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   std::map<uint16_t, int> replies_;
   int total_replies_ = 0;
   std::string document_title_;
+  std::string last_close_text_;
   unsigned notify_message_ = 0;
   bool title_visible_ = false;
 };
