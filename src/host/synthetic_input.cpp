@@ -72,22 +72,23 @@ bool PostKeyStroke(Window& target, unsigned vk, unsigned modifiers) {
   QWidget* w = WidgetOf(target);
   const auto [key, keypad] = QtKeyOf(vk);
   if (w == nullptr || key == 0) return false;
-  // The modifiers one by one, each adding its flag, as a keyboard reports them.
+  // The modifiers one by one. A modifier key's own event carries the state from before it, as
+  // the window system reports it; Qt turns that into the state after it.
   const std::pair<unsigned, int> order[] = {
       {MOD_CONTROL, Qt::Key_Control}, {MOD_SHIFT, Qt::Key_Shift}, {MOD_ALT, Qt::Key_Alt}};
   std::vector<std::pair<unsigned, int>> held;
   Qt::KeyboardModifiers m;
   for (const auto& [bit, qt_key] : order) {
     if (!(modifiers & bit)) continue;
+    PostKey(w, QEvent::KeyPress, qt_key, m);
     m |= QtModifiers(bit);
     held.emplace_back(bit, qt_key);
-    PostKey(w, QEvent::KeyPress, qt_key, m);
   }
   PostKey(w, QEvent::KeyPress, key, m | keypad);
   PostKey(w, QEvent::KeyRelease, key, m | keypad);
   for (auto it = held.rbegin(); it != held.rend(); ++it) {
-    m &= ~QtModifiers(it->first);
     PostKey(w, QEvent::KeyRelease, it->second, m);
+    m &= ~QtModifiers(it->first);
   }
   return true;
 }

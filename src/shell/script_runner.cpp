@@ -344,6 +344,13 @@ ScriptRunner::Flow ScriptRunner::SendCommand(const Line& line) {
   return Flow::kNext;
 }
 
+// Input lines let the event loop deliver what they posted before the next line runs, so a dump
+// right after a click shows its effect.
+ScriptRunner::Flow ScriptRunner::AfterInput() {
+  wait_until_ms_ = NowMs();
+  return Flow::kWaitNext;
+}
+
 ScriptRunner::Flow ScriptRunner::Key(const Line& line) {
   unsigned vk = 0;
   unsigned modifiers = 0;
@@ -351,19 +358,19 @@ ScriptRunner::Flow ScriptRunner::Key(const Line& line) {
   // Keys arrive where a person's would: at the active page, which passes on what it leaves.
   if (!host::PostKeyStroke(InputTarget(), vk, modifiers))
     return Fail(line, "cannot press " + line.words[1]);
-  return Flow::kNext;
+  return AfterInput();
 }
 
 ScriptRunner::Flow ScriptRunner::Type(const Line& line) {
   for (char16_t c : host::Utf8ToUtf16(line.rest)) InputTarget().PostMessage(host::WM_CHAR, c, 1);
-  return Flow::kNext;
+  return AfterInput();
 }
 
 ScriptRunner::Flow ScriptRunner::Click(const Line& line) {
   const host::Point p{static_cast<int>(Number(line.words[1])),
                       static_cast<int>(Number(line.words[2]))};
   if (!host::PostClick(InputTarget(), p)) return Fail(line, "no window to click");
-  return Flow::kNext;
+  return AfterInput();
 }
 
 ScriptRunner::Flow ScriptRunner::DoubleClick(const Line& line) {
@@ -371,7 +378,7 @@ ScriptRunner::Flow ScriptRunner::DoubleClick(const Line& line) {
                       static_cast<int>(Number(line.words[2]))};
   if (!host::PostClick(InputTarget(), p, /*double_click=*/true))
     return Fail(line, "no window to click");
-  return Flow::kNext;
+  return AfterInput();
 }
 
 ScriptRunner::Flow ScriptRunner::Drag(const Line& line) {
@@ -380,7 +387,7 @@ ScriptRunner::Flow ScriptRunner::Drag(const Line& line) {
                        static_cast<int>(Number(line.words[i + 1]))};
   };
   if (!host::PostDrag(InputTarget(), at(1), at(3))) return Fail(line, "no window to drag in");
-  return Flow::kNext;
+  return AfterInput();
 }
 
 // Consecutive dialog lines act together on the dialog that is open, or on the next one.

@@ -70,6 +70,7 @@ class ScriptRunner : public host::Window {
   // Where typed keys, characters and clicks go: the active page, else the frame.
   host::Window& InputTarget();
   Flow Fail(const Line& line, const std::string& message);
+  Flow AfterInput();
 
   Flow Wait(const Line& line);
   Flow WaitReply(const Line& line);
