@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
   switch (parsed.action) {
     case shell::ClientAction::kHelp:
       std::fputs(shell::ClientHelpText().c_str(), stdout);
+      std::puts("\nScript lines (--script; '#' starts a comment; X and Y in page pixels):");
+      for (const std::string& p : shell::ScriptRunner::CommandPatterns())
+        std::printf("  %s\n", p.c_str());
       return 0;
     case shell::ClientAction::kVersion:
       std::fputs(shell::ClientVersionText().c_str(), stdout);
