@@ -103,4 +103,20 @@ TEST(AutomationEndToEnd, MouseAndModifiedKeysActOnTheReportPage) {
   EXPECT_FALSE(Has(by_mouse[0], "600000")) << by_mouse[0];
 }
 
+// Ctrl+F11 and then five steps back put the counter past five: the report's next request asks
+// for the whole list, and the station's answer still fills the screen.
+TEST(AutomationEndToEnd, FullListRequestsAfterCtrlF11AndFiveStepsBackAreAnswered) {
+  Station station({"--quiet", "--clock", "10:00", "--shares", "61"});
+  ASSERT_GT(station.port(), 0);
+  std::string script = std::string(kOpenReport) + "key Ctrl+F11\nwait-reply 0x0300 20000\n";
+  for (int i = 0; i < 5; ++i) script += "key Escape\ntype 1\nkey Enter\nwait-reply 0x0300 20000\n";
+  script += "dump dump.json\nquit\n";
+  const ClientRun run = RunClient(station.port(), script, "fullcount");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FullCount(run.dump), 6);
+  EXPECT_TRUE(Has(run.dump, "\"active\":{\"class\":\"CReportPageView\"")) << run.dump;
+  EXPECT_TRUE(Has(run.dump, "\"filled_rows\":20")) << run.dump;
+  EXPECT_EQ(RowSpots(run.dump).size(), 20u);
+}
+
 }  // namespace
