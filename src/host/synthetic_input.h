@@ -10,8 +10,7 @@ namespace yilan::host {
 
 class Window;
 
-// Modifier bits held during a keystroke or a click (the hot-key MOD_ values).
-//   MOD_ALT, MOD_CONTROL, MOD_SHIFT from host/virtual_keys.h
+// `modifiers` are the hot-key bits MOD_ALT, MOD_CONTROL and MOD_SHIFT (host/virtual_keys.h).
 
 // Presses and releases the modifiers and `vk` on `target`: the modifiers go down first and come
 // up last, as fingers do. False when the window is not created or the key has no host key.
