@@ -22,6 +22,10 @@ void OnSignal(int) {
 int main(int argc, char** argv) {
   using namespace yilan::station;
   const ParsedOptions parsed = ParseStationOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.version) {
+    std::printf("yilan-station %s\n", YILAN_VERSION);
+    return 0;
+  }
   if (parsed.help) {
     std::fputs(StationHelpText().c_str(), stdout);
     return 0;

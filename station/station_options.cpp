@@ -149,6 +149,7 @@ ParsedOptions ParseStationOptions(const std::vector<std::string>& args) {
   const std::map<std::string, std::function<void()>> flags = {
       {"--help", [&] { parsed.help = true; }},
       {"-h", [&] { parsed.help = true; }},
+      {"--version", [&] { parsed.version = true; }},
       {"--no-growth-board", [&] { o.growth_board = false; }},
       {"--try-another", [&] { o.try_another_address = true; }},
       {"--notice", [&] { o.emergency_notice = true; }},
@@ -248,6 +249,7 @@ Other
                            is too short to hold them; the login message is not a request)
   --config DIR             settings directory (accepted; the station keeps no settings)
   --quiet                  log only errors, not every connection
+  --version                print the version
   --help                   this text
 )";
 }

@@ -50,6 +50,7 @@ struct StationOptions {
 struct ParsedOptions {
   StationOptions options;
   bool help = false;
+  bool version = false;
   std::string error;  // not empty: the command line was not understood
 };
 

@@ -41,6 +41,13 @@ std::vector<Dialog*>& ModalStack() {
   static std::vector<Dialog*> stack;
   return stack;
 }
+std::vector<Dialog*>& ModelessOpen() {
+  static std::vector<Dialog*> open;
+  return open;
+}
+void ForgetModeless(Dialog* d) {
+  std::erase(ModelessOpen(), d);
+}
 std::deque<std::function<void(Dialog&)>>& Scripts() {
   static std::deque<std::function<void(Dialog&)>> scripts;
   return scripts;
@@ -156,6 +163,7 @@ Dialog::Dialog(unsigned template_id, Window* parent)
 }
 
 Dialog::~Dialog() {
+  ForgetModeless(this);
   if (impl_->widget) {
     impl_->widget->Detach();
     impl_->widget->hide();
@@ -394,10 +402,12 @@ bool Dialog::CreateModeless() {
   impl_->building = false;
   impl_->widget->setModal(false);
   impl_->widget->show();
+  ModelessOpen().push_back(this);
   return true;
 }
 
 void Dialog::DestroyModeless() {
+  ForgetModeless(this);
   if (!impl_->widget) return;
   DialogWidget* w = impl_->widget;
   impl_->widget = nullptr;
@@ -834,6 +844,15 @@ void Dialog::DeleteAllRows(int id) {
     lv->clear();
     impl_->building = saved;
   }
+}
+
+int Dialog::ColumnCount(int id) const {
+  auto* lv = impl_->As<QTreeWidget>(id);
+  return lv ? lv->columnCount() : 0;
+}
+
+std::vector<Dialog*> Dialog::OpenModeless() {
+  return ModelessOpen();
 }
 
 int Dialog::GetSelectedRow(int id) const {

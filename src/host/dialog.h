@@ -98,6 +98,7 @@ class Dialog {
   bool SetRowText(int id, int row, int column, std::string_view utf8);
   std::string GetRowText(int id, int row, int column) const;
   int RowCount(int id) const;
+  int ColumnCount(int id) const;
   bool DeleteRow(int id, int row);
   void DeleteAllRows(int id);
   int GetSelectedRow(int id) const;
@@ -135,6 +136,8 @@ class Dialog {
 
   // The innermost dialog running DoModal, or null.
   static Dialog* ActiveModal();
+  // The dialogs shown modeless and not closed yet, in the order they opened.
+  static std::vector<Dialog*> OpenModeless();
   // Actions run, one per dialog, from a zero-timer inside the next DoModal loops (after
   // OnInitDialog), in queue order.
   static void QueueModalScript(std::function<void(Dialog&)> action);

@@ -1,11 +1,8 @@
-// yilan: the quote client. Options: --headless, --size WxH, --config DIR, --set SECTION/NAME=VALUE
-// (repeatable; a plain decimal number is stored as an integer, anything else, or a value in
-// double quotes, as text), --script FILE. Any other argument counts as a start command line,
-// which makes the one-shot StartInfo account the current one.
-#include <charconv>
+// yilan: the quote client (options in shell/client_options.h, or `yilan --help`).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +12,7 @@
 #include "host/font_table.h"
 #include "host/message_box.h"
 #include "host/settings_store.h"
+#include "shell/client_options.h"
 #include "shell/main_frame.h"
 #include "shell/process_memory.h"
 #include "shell/script_runner.h"
@@ -22,72 +20,27 @@
 #include "shell/splash_window.h"
 #include "shell/startup_settings.h"
 
-namespace {
-
-struct Options {
-  bool headless = false;
-  int width = 800;
-  int height = 600;
-  std::string config;
-  std::vector<std::string> sets;
-  std::string script;
-  bool command_line = false;
-};
-
-// A number written the way the store writes integers: no leading zeros (stored items such as
-// "00000133" are texts), within 32 bits.
-bool IsInteger(const std::string& v, int& out) {
-  const char* first = v.data();
-  const char* last = v.data() + v.size();
-  const auto [end, ec] = std::from_chars(first, last, out);
-  return ec == std::errc() && end == last && std::to_string(out) == v;
-}
-
-int Usage(const std::string& error) {
-  std::fprintf(stderr,
-               "yilan: %s\nusage: yilan [--headless] [--size WxH] [--config DIR] "
-               "[--set SECTION/NAME=VALUE]... [--script FILE] [start-parameters]\n",
-               error.c_str());
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace yilan;
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--size") {
-      if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 100 ||
-          o.height < 100 || o.width > 10000 || o.height > 10000) {
-        return Usage("--size wants WxH");
-      }
-    } else if (a == "--config") {
-      if (!value(o.config)) return Usage("--config wants a directory");
-    } else if (a == "--set") {
-      if (!value(v) || v.find('/') == std::string::npos || v.find('=') == std::string::npos ||
-          v.find('/') > v.find('=')) {
-        return Usage("--set wants SECTION/NAME=VALUE");
-      }
-      o.sets.push_back(v);
-    } else if (a == "--script") {
-      if (!value(o.script)) return Usage("--script wants a file");
-    } else if (a.starts_with("--")) {
-      return Usage("unknown option " + a);
-    } else {
-      o.command_line = true;
-    }
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const shell::ParsedClientOptions parsed = shell::ParseClientOptions(args);
+  switch (parsed.action) {
+    case shell::ClientAction::kHelp:
+      std::fputs(shell::ClientHelpText().c_str(), stdout);
+      std::puts("\nScript lines (--script; '#' starts a comment; X and Y in page pixels):");
+      for (const std::string& p : shell::ScriptRunner::CommandPatterns())
+        std::printf("  %s\n", p.c_str());
+      return 0;
+    case shell::ClientAction::kVersion:
+      std::fputs(shell::ClientVersionText().c_str(), stdout);
+      return 0;
+    case shell::ClientAction::kError:
+      std::fprintf(stderr, "yilan: %s (see --help)\n", parsed.error.c_str());
+      return 2;
+    case shell::ClientAction::kRun:
+      break;
   }
-
+  const shell::ClientOptions& o = parsed.options;
   host::Application app(argc, argv, o.headless);
   host::OpenGlobalSettings(o.config);
   host::SettingsStore& store = host::Settings();
@@ -96,18 +49,12 @@ int main(int argc, char** argv) {
   {
     host::SettingsStore::Batch batch(store);
     for (const std::string& s : o.sets) {
-      const size_t slash = s.find('/');
-      const size_t eq = s.find('=');
-      const std::string section = s.substr(0, slash);
-      const std::string name = s.substr(slash + 1, eq - slash - 1);
-      const std::string val = s.substr(eq + 1);
-      int number = 0;
-      if (val.size() >= 2 && val.front() == '"' && val.back() == '"') {
-        store.WriteText(section, name, val.substr(1, val.size() - 2));
-      } else if (IsInteger(val, number)) {
-        store.WriteInt(section, name, number);
+      const std::optional<shell::SettingAssignment> a = shell::ParseSettingAssignment(s);
+      if (!a) continue;  // checked with the options
+      if (a->number) {
+        store.WriteInt(a->section, a->name, *a->number);
       } else {
-        store.WriteText(section, name, val);
+        store.WriteText(a->section, a->name, a->text);
       }
     }
   }

@@ -24,6 +24,10 @@
 #include "shell/title_status_bar.h"
 #include "shell/trading_link.h"
 
+namespace yilan::pages {
+class JsonWriter;
+}  // namespace yilan::pages
+
 namespace yilan::shell {
 
 // The black area shown while no page is active.
@@ -84,6 +88,10 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   CTradingLink& trading() { return trading_; }
   bool hot_key_registered() const { return hot_key_registered_; }
   const std::string& document_title() const { return document_title_; }
+  // The text the kernel gave with its latest failed or refused connection (UTF-8).
+  // What the frame shows, for dumps: its members are written into the object `out` has open
+  // (bars, menu states, session, page stack with the active page, code box, its own windows).
+  void Describe(pages::JsonWriter& out) const;
   // Complete replies seen, by type.
   int RepliesSeen(uint16_t type) const;
   int TotalReplies() const { return total_replies_; }
@@ -150,6 +158,8 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   void ForwardKeyDown(unsigned vk, unsigned repeat, unsigned flags) override;
   void ForwardChar(unsigned ch, unsigned repeat, unsigned flags) override;
   std::string_view CodeBoxText() const override { return code_box_.text(); }
+  // Past the counter's fifth step (Ctrl+F11, then a step per GoBack).
+  bool FullListRequests() const override { return full_count_ > 5; }
   const protocol::CodeTable* Codes() const override;
   const protocol::MarketInfo* Market(int index) const override;
   host::ColorRef GetColor(int number) const override;

@@ -1,11 +1,14 @@
 // Scripted runs: reads a script of simple commands and plays them against the main frame from a
-// timer, so that waits, modal dialogs and replies all run through the ordinary event loop.
+// timer, so that waits, modal dialogs and replies all run through the ordinary event loop. Keys
+// and the mouse arrive as window-system input at the active page (or the frame), where a
+// person's would.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/message_box.h"
@@ -31,22 +34,60 @@ class ScriptRunner : public host::Window {
   // Writes the dump JSON; false when the file cannot be written.
   bool Dump(const std::string& path);
 
+  // The commands a script may use, each as "name pattern" (for usage texts and tests).
+  static std::vector<std::string> CommandPatterns();
+
+  struct Line {
+    int number = 0;
+    std::vector<std::string> words;
+    std::string rest;  // the text after the command word, for `type` and texts
+  };
+
+  // What a command's handler asks of the runner after it ran.
+  enum class Flow {
+    kNext,      // go on with the next line now
+    kWaitNext,  // go on with the next line after the wait the handler set
+    kHold,      // stay on this line until its wait ends (replies)
+    kStop,      // the script ended or failed
+  };
+  using Handler = Flow (ScriptRunner::*)(const Line&);
+  struct Command {
+    std::string_view name;
+    // Argument words: a number where the word is X, Y, X1.., N, MS, ID, TYPE or WPARAM; a word
+    // ending in "..." takes the rest of the line; one in brackets may be left out.
+    std::string_view pattern;
+    Handler handler;
+  };
+
  protected:
   void OnTimer(unsigned id) override;
 
  private:
-  struct Line {
-    int number = 0;
-    std::vector<std::string> words;
-    std::string rest;  // the text after the command word, for `type`
-  };
-  // Runs lines until one must wait; returns false when the script ended or failed.
+  static std::span<const Command> Commands();
+  static const Command* Find(std::string_view name);
+
   void Step();
-  // Where typed keys and characters go: the active page, else the frame.
-  host::Window& KeyTarget();
-  std::string PagesJson() const;
-  void Fail(const Line& line, const std::string& message);
-  bool RunLine(const Line& line);
+  // Where typed keys, characters and clicks go: the active page, else the frame.
+  host::Window& InputTarget();
+  Flow Fail(const Line& line, const std::string& message);
+  Flow AfterInput();
+
+  Flow Wait(const Line& line);
+  Flow WaitReply(const Line& line);
+  Flow WaitClose(const Line& line);
+  Flow SendCommand(const Line& line);
+  Flow Key(const Line& line);
+  Flow Type(const Line& line);
+  Flow Click(const Line& line);
+  Flow DoubleClick(const Line& line);
+  Flow Drag(const Line& line);
+  Flow DialogLines(const Line& line);
+  Flow Answer(const Line& line);
+  Flow Message(const Line& line);
+  Flow Move(const Line& line);
+  Flow Shot(const Line& line);
+  Flow DumpLine(const Line& line);
+  Flow Quit(const Line& line);
 
   CMainFrame& frame_;
   std::vector<Line> lines_;
@@ -64,5 +105,9 @@ class ScriptRunner : public host::Window {
   std::unique_ptr<host::ScriptedMessageBoxes> boxes_;
   std::vector<std::unique_ptr<std::string>> message_texts_;  // lParam texts of `message` lines
 };
+
+// A key as scripts name it: "Enter", "F5", "A", "Delete", "Add", with modifiers before it
+// ("Ctrl+Left", "Shift+Down", "Ctrl+Shift+Home"). False when a name is not known.
+bool ParseScriptKey(std::string_view text, unsigned& vk, unsigned& modifiers);
 
 }  // namespace yilan::shell

@@ -60,6 +60,7 @@ class FakePageFrame : public PageFrame {
     chars.push_back({ch, repeat, flags});
   }
   std::string_view CodeBoxText() const override { return code_box; }
+  bool FullListRequests() const override { return full_list; }
   const protocol::CodeTable* Codes() const override { return nullptr; }
   const protocol::MarketInfo* Market(int) const override { return nullptr; }
   void ShowTitleBar(bool show) override { title_shown = show; }
@@ -86,6 +87,7 @@ class FakePageFrame : public PageFrame {
   std::vector<unsigned> commands;
   std::vector<KeyRecord> keys;
   std::vector<KeyRecord> chars;
+  bool full_list = false;
   std::string code_box;
   std::string title;
   host::ColorRef title_color = 0;

@@ -177,6 +177,30 @@ TEST_F(ReportPageTest, RequestAndPagingOfFortyAndFortyOne) {
   EXPECT_EQ(page41->first_row(), 0);
 }
 
+TEST_F(ReportPageTest, FullListModeWritesTheFullCountBeforeTheScreensCodes) {
+  std::vector<tools::StoredItem> items;
+  for (int i = 0; i < 3; ++i)
+    items.push_back({"s" + std::to_string(i), "60000" + std::to_string(i) + "17"});
+  tools::WriteStoredList(host::Settings(), tools::kUserStockList, items);
+  const std::vector<uint8_t> codes = {0x11, '6', '0', '0',  '0', '0', '0', 0x11, '6', '0', '0',
+                                      '0',  '0', '1', 0x11, '6', '0', '0', '0',  '0', '2'};
+  struct Case {
+    bool full_list;
+    uint8_t count_low, count_high;
+  };
+  for (const Case c : {Case{true, 0x00, 0x7D}, Case{false, 3, 0}}) {
+    frame.full_list = c.full_list;
+    Open(0x300);
+    const std::vector<uint8_t>& r = frame.requests.back();
+    ASSERT_EQ(r.size(), 6u + codes.size()) << c.full_list;
+    EXPECT_EQ(r[0], 0x00);
+    EXPECT_EQ(r[1], 0x03);
+    EXPECT_EQ(r[4], c.count_low) << c.full_list;
+    EXPECT_EQ(r[5], c.count_high) << c.full_list;
+    EXPECT_EQ(std::vector<uint8_t>(r.begin() + 6, r.end()), codes) << c.full_list;
+  }
+}
+
 TEST_F(ReportPageTest, EmptyListSendsNothingAndPassesKeysOn) {
   tools::WriteStoredList(host::Settings(), tools::kUserStockList, {});
   const size_t before = frame.requests.size();

@@ -40,7 +40,7 @@ TEST(ShellEndToEnd, RefusedLoginShowsNoMessageBox) {
   const ClientRun run =
       RunClient(station.port(), "wait-close 10000\ndump dump.json\nquit\n", "refused");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(Has(run.dump, "\"close_text\":\"用户被拒绝\"")) << run.dump;
+  EXPECT_TRUE(Has(run.dump, "\"last_close_text\":\"用户被拒绝\"")) << run.dump;
   EXPECT_TRUE(Has(run.dump, "\"connected\":false")) << run.dump;
   EXPECT_TRUE(Has(run.dump, "\"dialogs\":[]")) << "the progress window is gone";
   EXPECT_FALSE(Has(run.dump, "\"LoggedIn\"")) << run.dump;

@@ -1,4 +1,5 @@
 // yilan-calc NAME [--params a,b,c] [--divisor N] [--decimals N] [--raw] < bars.csv
+// (--help for the options, --version for the version)
 #include <charconv>
 #include <cstdio>
 #include <iostream>
@@ -24,6 +25,8 @@ constexpr const char* kUsage =
     "--params    the first parameters, each at least 1 (KLINE and VOL take up to 16 periods)\n"
     "--divisor   price units per yuan (default 1000)\n"
     "--decimals  price decimals shown (default 2)\n"
+    "--version   print the version\n"
+    "--help      this text\n"
     "--raw       input fields are the record's integers as they are; output is one JSON object\n"
     "            with every line's integers, 2147483647 where a line is undefined\n"
     "\n"
@@ -57,6 +60,9 @@ int main(int argc, char** argv) {
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << "yilan-calc " << YILAN_VERSION << "\n";
       return 0;
     } else if (arg == "--raw") {
       raw = true;

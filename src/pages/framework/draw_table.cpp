@@ -702,6 +702,13 @@ void CDrawTable::Describe(JsonWriter& out) const {
     out.EndArray();
   }
   out.EndArray();
+  // Where each row's first cell text is drawn, the spot a click picks the row by.
+  out.Key("row_text_rects").BeginArray();
+  for (int row = first_row_; row < last; ++row) {
+    const host::Rect r = TextRect(CellIndex(0, row));
+    out.RectArray(r.left, r.top, r.right, r.bottom);
+  }
+  out.EndArray();
   out.EndObject();
 }
 

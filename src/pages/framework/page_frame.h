@@ -50,6 +50,8 @@ class PageFrame {
   virtual void ForwardChar(unsigned ch, unsigned repeat, unsigned flags) = 0;
   // The text typed into the main frame's code box (GBK); pages act on Enter only when it is empty.
   virtual std::string_view CodeBoxText() const = 0;
+  // Whether the quote report asks for whole lists (the frame's hidden full-count mode).
+  virtual bool FullListRequests() const { return false; }
 
   // --- market data owned by the main frame; null before the code table has arrived.
   virtual const protocol::CodeTable* Codes() const = 0;

@@ -78,7 +78,11 @@ void CReportPageView::RequestData() {
   std::vector<protocol::SecurityCode> codes;
   codes.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) codes.push_back(list_[first_row_ + i].record.code);
-  SendRequest(protocol::BuildReportRequest(NextRequestSequence(), codes));
+  const PageFrame* frame = Frame();
+  const auto count = frame != nullptr && frame->FullListRequests()
+                         ? protocol::ReportCount::kFullCount
+                         : protocol::ReportCount::kReal;
+  SendRequest(protocol::BuildReportRequest(NextRequestSequence(), codes, count));
 }
 
 std::span<const ReplyRule> CReportPageView::ReplyRules() const {

@@ -1,0 +1,140 @@
+// CMainFrame::Describe and the dialog description the dumps share.
+#include "host/dialog.h"
+#include "host/gbk_codec.h"
+#include "pages/framework/base_page_view.h"
+#include "pages/framework/json_writer.h"
+#include "shell/describe_dialog.h"
+#include "shell/frame_flags.h"
+#include "shell/main_frame.h"
+
+namespace yilan::shell {
+
+namespace {
+
+void DescribePanes(const CNewStatusBar& bar, pages::JsonWriter& out) {
+  out.BeginArray();
+  for (const StatusPane& p : bar.layout().Panes()) {
+    out.BeginObject();
+    out.Key("id").Int(p.id).Key("style").Int(p.style).Key("text").StringGbk(p.text);
+    out.EndObject();
+  }
+  out.EndArray();
+}
+
+}  // namespace
+
+void DescribeDialog(const host::Dialog& d, pages::JsonWriter& out) {
+  out.BeginObject();
+  out.Key("caption").String(d.Caption());
+  out.Key("controls").BeginArray();
+  for (const host::ControlTemplate& c : d.Template().controls) {
+    if (c.id == host::IDC_STATIC) continue;
+    out.BeginObject();
+    out.Key("id").Int(c.id).Key("text").String(d.GetItemText(c.id));
+    if (c.kind == host::ControlKind::kListView) {
+      // Each row as its column texts.
+      const int columns = d.ColumnCount(c.id);
+      out.Key("rows").BeginArray();
+      for (int r = 0; r < d.RowCount(c.id); ++r) {
+        out.BeginArray();
+        for (int col = 0; col < columns; ++col) out.String(d.GetRowText(c.id, r, col));
+        out.EndArray();
+      }
+      out.EndArray();
+      out.Key("selected_row").Int(d.GetSelectedRow(c.id));
+    }
+    out.EndObject();
+  }
+  out.EndArray();
+  out.EndObject();
+}
+
+void CMainFrame::Describe(pages::JsonWriter& out) const {
+  out.Key("title").String(Text());
+  out.Key("document_title").String(document_title_);
+  out.Key("flags").BeginArray();
+  for (uint32_t bit = 1; bit != 0; bit <<= 1) {
+    if ((session_->flags() & bit) && FrameFlagName(bit) != nullptr) out.String(FrameFlagName(bit));
+  }
+  out.EndArray();
+  out.Key("connected").Bool(session_->channel() != 0);
+  out.Key("code_table_records").Int(static_cast<int64_t>(session_->code_table().size()));
+  out.Key("replies").Int(total_replies_);
+  out.Key("info_bar");
+  DescribePanes(info_bar_, out);
+  out.Key("index_bar");
+  DescribePanes(index_bar_, out);
+  out.Key("title_bar");
+  DescribePanes(title_bar_, out);
+  out.Key("title_bar_visible").Bool(title_visible_);
+  out.Key("menu_bar");
+  DescribePanes(menu_bar_, out);
+  out.Key("menu_bar_visible").Bool(menu_bar_.IsShown());
+  out.Key("menu").BeginArray();
+  for (const CommandState& c : CommandStates()) {
+    out.BeginObject();
+    out.Key("id").Int(c.id).Key("enabled").Bool(c.enabled).Key("checked").Bool(c.checked);
+    out.EndObject();
+  }
+  out.EndArray();
+  out.Key("hot_key_registered").Bool(hot_key_registered_);
+  out.Key("trading_program_running").Bool(trading_.ProgramRunning());
+  out.Key("third_login_text").StringGbk(session_->third_login_text());
+  out.Key("extra_address").String(session_->extra_address());
+  out.Key("last_close_text").String(session_->last_close_text());
+  out.Key("routing_requests").BeginArray();
+  for (const std::string& r : routing_requests_) out.String(r);
+  out.EndArray();
+
+  // The page stack from the menu page up, the active page with its display objects, the code
+  // box and the navigation target.
+  out.Key("pages").BeginObject();
+  out.Key("stack").BeginArray();
+  for (int i = 0; i < doc_.ViewCount(); ++i) {
+    const pages::CBasePageView* p = doc_.View(i);
+    out.BeginObject();
+    out.Key("class").String(p->ClassName());
+    out.Key("kind").Int(p->descriptor().kind);
+    out.Key("param").Int(p->descriptor().param);
+    out.Key("security_type").Int(p->descriptor().code.type);
+    out.Key("code").String(p->descriptor().code.Text());
+    out.Key("title").StringGbk(p->title());
+    out.EndObject();
+  }
+  out.EndArray();
+  out.Key("active");
+  if (const pages::CBasePageView* active = ActiveView()) {
+    active->Describe(out);
+  } else {
+    out.Null();
+  }
+  out.Key("target").BeginObject();
+  out.Key("kind").Int(target_.kind).Key("param").Int(target_.param);
+  out.Key("security_type").Int(target_.code.type).Key("code").String(target_.code.Text());
+  out.EndObject();
+  out.Key("code_box").StringGbk(code_box_.text());
+  out.Key("code_list_visible").Bool(code_list_box_.IsVisible());
+  const int selected = code_list_box_.selected();
+  out.Key("code_list_selected")
+      .StringGbk(selected >= 0 ? code_list_box_.entries()[selected].text : "");
+  out.Key("code_list_entries").Int(static_cast<int64_t>(code_list_box_.entries().size()));
+  out.Key("full_count").Int(full_count_);
+  out.Key("web_addresses").BeginArray();
+  for (const std::string& a : web_addresses_) out.String(a);
+  out.EndArray();
+  out.EndObject();
+
+  // The frame's own windows and the modal dialog running, then every modeless tool window.
+  out.Key("dialogs").BeginArray();
+  for (const host::Dialog* d : {static_cast<const host::Dialog*>(progress_.get()),
+                                static_cast<const host::Dialog*>(message_.get()),
+                                static_cast<const host::Dialog*>(host::Dialog::ActiveModal())}) {
+    if (d != nullptr && d->IsOpen()) DescribeDialog(*d, out);
+  }
+  out.EndArray();
+  out.Key("tool_windows").BeginArray();
+  for (const host::Dialog* d : host::Dialog::OpenModeless()) DescribeDialog(*d, out);
+  out.EndArray();
+}
+
+}  // namespace yilan::shell
