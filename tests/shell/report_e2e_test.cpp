@@ -174,6 +174,33 @@ TEST(ReportEndToEnd, UserListAndCategoryReportsShowLiveQuotesPagesAndOpenASecuri
       << run.dump2;
 }
 
+// --set guesses a type from the spelling: an unquoted item that is a plain number becomes an
+// integer and a quoted count a text, yet the list reader takes both as the user meant them.
+TEST(ReportEndToEnd, UnquotedListItemsFromTheCommandLineShowInF6) {
+  Station station({"--quiet", "--clock", "10:00"});
+  ASSERT_GT(station.port(), 0);
+  const std::string script =
+      "wait-reply 0x0CC0 20000\n"
+      "type 1\nkey Enter\nwait-reply 0x0300 20000\ndump sh.json\n"
+      "type 3\nkey Enter\nwait-reply 0x0300 20000\ndump sz.json\n"
+      "key F6\nwait-reply 0x0300 20000\ndump dump.json\nquit\n";
+  const ClientRun run =
+      RunClient(station.port(), script, "unquoted",
+                WithArgs("--set '自选股/ItemNum=\"2\"' --set '自选股/AllItem=甲;乙;' "
+                         "--set 自选股/甲=60000017 --set 自选股/乙=00000133"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Rows sh = ReportRows(run.files.at("sh.json"));
+  const Rows sz = ReportRows(run.files.at("sz.json"));
+  ASSERT_FALSE(sh.empty());
+  ASSERT_FALSE(sz.empty());
+  const Rows user = ReportRows(run.dump);
+  ASSERT_EQ(user.size(), 2u) << Show(user) << run.dump;
+  EXPECT_EQ(user[0][0].text, sh[0][0].text) << "600000";
+  EXPECT_EQ(user[1][0].text, sz[0][0].text) << "000001";
+  ExpectQuoteRow(user[0], "自选股 600000");
+  ExpectQuoteRow(user[1], "自选股 000001");
+}
+
 TEST(ReportEndToEnd, UserStockDialogAddsASecurityThatF6ThenShows) {
   Station station({"--quiet", "--clock", "10:00"});
   ASSERT_GT(station.port(), 0);
