@@ -9,6 +9,7 @@ class CTechAnalysisKLine final : public CTechAnalysisObj {
  public:
   CTechAnalysisKLine();
   void Calc(std::span<const KLineRecord> records, int first, int end) override;
+  bool ParamsRequired() const override { return false; }
   void ApplyParams(std::span<const int32_t> values) override;
 
  private:

@@ -88,6 +88,10 @@ class CTechAnalysisObj {
   // How many bars before the first visible one the indicator needs.
   virtual int32_t LookBack() const;
 
+  // Whether every parameter must be at least 1 for Calc to compute anything. KLINE, VOL and W%R
+  // answer false: a period below 1 only leaves its own line undefined (or, for VOL, as it was).
+  virtual bool ParamsRequired() const { return true; }
+
   // The value the readout shows for a line at a bar (before the pane's divisor); the undefined
   // value when there is none. W%R shows 10000 minus the stored value.
   virtual int32_t ReadoutValue(int line, int bar) const;

@@ -11,6 +11,7 @@ class CTechAnalysisWR final : public CTechAnalysisObj {
  public:
   CTechAnalysisWR();
   void Calc(std::span<const KLineRecord> records, int first, int end) override;
+  bool ParamsRequired() const override { return false; }
   void LoadParams(const host::SettingsStore& store, std::string_view period_name) override;
   void ApplyParams(std::span<const int32_t> values) override;
   // The classic percentage: 10000 minus the stored value.

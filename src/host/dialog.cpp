@@ -1,5 +1,6 @@
 #include "host/dialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -761,6 +762,15 @@ intptr_t Dialog::GetItemData(int id, int index) const {
     if (index >= 0 && index < lb->count())
       return static_cast<intptr_t>(lb->item(index)->data(kDataRole).toLongLong());
   }
+  return 0;
+}
+
+void Dialog::SetDroppedWidth(int id, int width_px) {
+  if (auto* cb = impl_->As<QComboBox>(id)) cb->view()->setMinimumWidth(std::max(width_px, 0));
+}
+
+int Dialog::GetDroppedWidth(int id) const {
+  if (auto* cb = impl_->As<QComboBox>(id)) return std::max(cb->view()->minimumWidth(), cb->width());
   return 0;
 }
 

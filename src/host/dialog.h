@@ -88,6 +88,10 @@ class Dialog {
   int FindStringExact(int id, std::string_view utf8) const;
   void SetItemData(int id, int index, intptr_t data);
   intptr_t GetItemData(int id, int index) const;
+  // The least width in pixels of a combo box's drop-down list; it is never narrower than the
+  // box itself, so the width read back is the larger of the two (0 for a bad id).
+  void SetDroppedWidth(int id, int width_px);
+  int GetDroppedWidth(int id) const;
   // Multi-selection list boxes.
   std::vector<int> GetSelectedItems(int id) const;
   void SetSelected(int id, int index, bool selected);

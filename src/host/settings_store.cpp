@@ -168,6 +168,14 @@ std::string_view AfterPrefixCi(std::string_view s, std::string_view prefix) {
   return s.substr(prefix.size());
 }
 
+// Optional '-' then decimal digits only, within the int range.
+bool PlainInteger(std::string_view s, int& out) {
+  const std::string_view digits = !s.empty() && s.front() == '-' ? s.substr(1) : s;
+  if (digits.empty() || digits.front() < '0' || digits.front() > '9') return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(std::string file_path) : path_(std::move(file_path)) {
@@ -279,10 +287,14 @@ bool SettingsStore::Parse(std::string_view text, Data& out, std::string& error) 
       (*current)[name] = std::move(value);
     } else {
       int value = 0;
-      auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-      if (rest.empty() || ec != std::errc() || p != rest.data() + rest.size())
-        return fail("bad integer value");
-      (*current)[name] = value;
+      if (!PlainInteger(rest, value)) return fail("bad integer value");
+      // A number spelt otherwise than the store writes it ("0600", "-0") is kept as the text
+      // it is, so a text read gives it back exactly and an integer read still converts it.
+      if (std::to_string(value) == rest) {
+        (*current)[name] = value;
+      } else {
+        (*current)[name] = std::string(rest);
+      }
     }
     if (end == text.size()) break;
   }
@@ -357,8 +369,9 @@ int SettingsStore::ReadInt(std::string_view section, std::string_view name, int 
   if (s == data_.end()) return def;
   auto v = s->second.find(name);
   if (v == s->second.end()) return def;
-  const int* i = std::get_if<int>(&v->second);
-  return i ? *i : def;
+  if (const int* i = std::get_if<int>(&v->second)) return *i;
+  int parsed = 0;
+  return PlainInteger(std::get<std::string>(v->second), parsed) ? parsed : def;
 }
 
 std::string SettingsStore::ReadText(std::string_view section, std::string_view name,
@@ -367,8 +380,8 @@ std::string SettingsStore::ReadText(std::string_view section, std::string_view n
   if (s == data_.end()) return std::string(def);
   auto v = s->second.find(name);
   if (v == s->second.end()) return std::string(def);
-  const std::string* t = std::get_if<std::string>(&v->second);
-  return t ? *t : std::string(def);
+  if (const int* i = std::get_if<int>(&v->second)) return std::to_string(*i);
+  return std::get<std::string>(v->second);
 }
 
 bool SettingsStore::HasValue(std::string_view section, std::string_view name) const {

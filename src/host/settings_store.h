@@ -22,7 +22,10 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
   ~SettingsStore();
 
-  // Reads fall back to `def` when the value is absent or has the other type.
+  // Reads fall back to `def` when the value is absent. Hand-written files and --set leave the
+  // type to a guess, so the reads do not insist on it: a text read of an integer gives its
+  // decimal text, and an integer read of a text takes it when the text is a plain decimal
+  // integer ("-12", "0600"), otherwise `def`.
   int ReadInt(std::string_view section, std::string_view name, int def) const;
   std::string ReadText(std::string_view section, std::string_view name,
                        std::string_view def = {}) const;

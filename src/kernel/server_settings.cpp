@@ -96,9 +96,14 @@ void SetCurrentServer(SettingsStore& store, std::string_view section, int n) {
 
 std::optional<ServerEntry> ReadServer(const SettingsStore& store, std::string_view section, int n) {
   if (n < 0) n = CurrentServer(store, section);
+  ServerEntry entry = ReadServerValues(store, section, n);
+  if (entry.address.empty()) return std::nullopt;
+  return entry;
+}
+
+ServerEntry ReadServerValues(const SettingsStore& store, std::string_view section, int n) {
   ServerEntry entry;
   entry.address = store.ReadText(section, ValueName("%s_Address%d", n));
-  if (entry.address.empty()) return std::nullopt;
   entry.name = store.ReadText(section, ValueName("%s_Name%d", n));
   entry.port = store.ReadInt(section, ValueName("%s_Port%d", n), kDefaultServerPort);
   entry.flags = store.ReadInt(section, ValueName("%s_MulitPort%d", n), 0);

@@ -60,6 +60,9 @@ void SetCurrentServer(SettingsStore& store, std::string_view section, int n);
 
 // n < 0 reads the current server. None when the address is empty.
 std::optional<ServerEntry> ReadServer(const SettingsStore& store, std::string_view section, int n);
+// The stored values of server n whether or not it has an address (the settings dialog lists
+// every number so that list positions stay server numbers).
+ServerEntry ReadServerValues(const SettingsStore& store, std::string_view section, int n);
 // Writes name, address, port, multi-port flag and protocol kind.
 void WriteServer(SettingsStore& store, std::string_view section, int n, const ServerEntry& entry);
 // Moves servers n+1.. one place down, removes the last one's values and lowers the count.

@@ -12,8 +12,10 @@ using kernel::ValueName;
 
 namespace {
 
+// A server without an address does not exist for the kernel, but it keeps its number: it is
+// listed by its name so that every list position is the server number.
 std::string EntryText(const kernel::ServerEntry& s) {
-  return s.name + "(" + s.address + ")";
+  return s.address.empty() ? s.name : s.name + "(" + s.address + ")";
 }
 
 }  // namespace
@@ -25,14 +27,10 @@ CCommSettingsDialog::CCommSettingsDialog(host::SettingsStore& store, std::string
 bool CCommSettingsDialog::OnInitDialog() {
   const int count = kernel::ServerCount(store_, section_);
   const int current = kernel::CurrentServer(store_, section_);
-  int selection = -1;
   for (int n = 0; n < count; ++n) {
-    const std::optional<kernel::ServerEntry> s = kernel::ReadServer(store_, section_, n);
-    if (!s) continue;
-    const int index = AddString(IDC_COMM_SERVER, EntryText(*s));
-    SetItemData(IDC_COMM_SERVER, index, n);
-    if (n == current) selection = index;
+    AddString(IDC_COMM_SERVER, EntryText(kernel::ReadServerValues(store_, section_, n)));
   }
+  const int selection = current >= 0 && current < count ? current : -1;
   SetCurSel(IDC_COMM_SERVER, selection);
   LoadAccount(selection);
 
@@ -49,8 +47,7 @@ bool CCommSettingsDialog::OnInitDialog() {
 }
 
 int CCommSettingsDialog::ServerAt(int index) const {
-  if (index < 0 || index >= GetCount(IDC_COMM_SERVER)) return -1;
-  return static_cast<int>(GetItemData(IDC_COMM_SERVER, index));
+  return index >= 0 && index < GetCount(IDC_COMM_SERVER) ? index : -1;
 }
 
 void CCommSettingsDialog::LoadAccount(int index) {
@@ -117,7 +114,6 @@ void CCommSettingsDialog::AddServer() {
   kernel::WriteServer(store_, section_, n, entry);
   kernel::SetServerCount(store_, section_, n + 1);
   const int index = AddString(IDC_COMM_SERVER, EntryText(entry));
-  SetItemData(IDC_COMM_SERVER, index, n);
   if (GetCurSel(IDC_COMM_SERVER) < 0) {
     SetCurSel(IDC_COMM_SERVER, index);
     LoadAccount(index);
@@ -128,14 +124,13 @@ void CCommSettingsDialog::EditServer() {
   const int index = GetCurSel(IDC_COMM_SERVER);
   const int n = ServerAt(index);
   if (n < 0) return;
-  std::optional<kernel::ServerEntry> entry = kernel::ReadServer(store_, section_, n);
-  if (!entry) return;
-  CServerInfoDialog info(*entry);
+  // A server without an address is edited too: that is how it gets one.
+  kernel::ServerEntry entry = kernel::ReadServerValues(store_, section_, n);
+  CServerInfoDialog info(entry);
   if (info.DoModal() != host::IDOK) return;
-  kernel::WriteServer(store_, section_, n, *entry);
+  kernel::WriteServer(store_, section_, n, entry);
   DeleteString(IDC_COMM_SERVER, index);
-  InsertString(IDC_COMM_SERVER, index, EntryText(*entry));
-  SetItemData(IDC_COMM_SERVER, index, n);
+  InsertString(IDC_COMM_SERVER, index, EntryText(entry));
   SetCurSel(IDC_COMM_SERVER, index);
 }
 
@@ -146,12 +141,8 @@ void CCommSettingsDialog::DeleteSelectedServer() {
   // The account first: deleting the server lowers the count the account shift relies on.
   kernel::DeleteAccount(store_, section_, n);
   kernel::DeleteServer(store_, section_, n);
+  // Later servers moved one number down, as their entries do.
   DeleteString(IDC_COMM_SERVER, index);
-  // Later servers moved one number down.
-  for (int i = 0; i < GetCount(IDC_COMM_SERVER); ++i) {
-    const int m = ServerAt(i);
-    if (m > n) SetItemData(IDC_COMM_SERVER, i, m - 1);
-  }
   const int first = GetCount(IDC_COMM_SERVER) > 0 ? 0 : -1;
   SetCurSel(IDC_COMM_SERVER, first);
   LoadAccount(first);

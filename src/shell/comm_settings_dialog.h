@@ -21,7 +21,7 @@ class CCommSettingsDialog : public host::Dialog {
   void OnOK() override;
 
  private:
-  // The server number behind a combo entry.
+  // The server number behind a combo entry: its position, -1 for none.
   int ServerAt(int index) const;
   void LoadAccount(int index);
   void StoreAccount(int index);

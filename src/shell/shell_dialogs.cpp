@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kQuote = "HQ_Server";
 constexpr std::string_view kProtocolDisplay = "Internet TCP/IP";
 constexpr std::string_view kProtocolName = "TCP/IP";
+constexpr int kServerDropWidth = 290;  // pixels: wide enough for a name and an address
 }  // namespace
 
 CLoginDialog::CLoginDialog(host::SettingsStore& store, LoginFields& fields, host::Window* parent)
@@ -25,19 +26,34 @@ void CLoginDialog::FillServers() {
   const int count = kernel::ServerCount(store_, kQuote);
   const int current = kernel::CurrentServer(store_, kQuote);
   int selection = -1;
-  for (int n = 0; n <= count; ++n) {
-    const std::optional<kernel::ServerEntry> s = kernel::ReadServer(store_, kQuote, n);
-    if (!s) continue;
-    const int index = AddString(IDC_LOGIN_SERVER, s->name + "(" + s->address + ")");
+  const auto add = [this, &selection, current](int n, const kernel::ServerEntry& s) {
+    const int index = AddString(IDC_LOGIN_SERVER, s.name + "(" + s.address + ")");
     SetItemData(IDC_LOGIN_SERVER, index, n);
-    if (index == current) selection = index;
+    if (n == current) selection = index;
+  };
+  // Servers without an address are left out, so entries are matched by the server number
+  // they carry, never by their position.
+  for (int n = 0; n <= count; ++n) {
+    if (const auto s = kernel::ReadServer(store_, kQuote, n)) add(n, *s);
   }
+  // The server of the start parameters (10000) is the one 确定 connects to: list it as well.
+  if (selection < 0) {
+    if (const auto s = kernel::ReadServer(store_, kQuote, current)) add(current, *s);
+  }
+  // A current number that names no server: show the first one, which 确定 then makes current.
   SetCurSel(IDC_LOGIN_SERVER, selection >= 0 ? selection : 0);
+}
+
+void CLoginDialog::StoreCurrentServer() {
+  const int index = GetCurSel(IDC_LOGIN_SERVER);
+  if (index < 0) return;
+  kernel::SetCurrentServer(store_, kQuote, static_cast<int>(GetItemData(IDC_LOGIN_SERVER, index)));
 }
 
 bool CLoginDialog::OnInitDialog() {
   AddString(IDC_LOGIN_PROTOCOL, kProtocolDisplay);
   SetCurSel(IDC_LOGIN_PROTOCOL, 0);
+  SetDroppedWidth(IDC_LOGIN_SERVER, kServerDropWidth);
   FillServers();
   SetItemText(IDC_LOGIN_USER, fields_.user);
   SetItemText(IDC_LOGIN_PASSWORD, fields_.password);
@@ -48,7 +64,7 @@ bool CLoginDialog::OnInitDialog() {
 
 bool CLoginDialog::OnCommand(int id, int code) {
   if (id == IDC_LOGIN_SERVER && code == host::CBN_SELCHANGE) {
-    kernel::SetCurrentServer(store_, kQuote, GetCurSel(IDC_LOGIN_SERVER));
+    StoreCurrentServer();
     return true;
   }
   if (id == IDC_LOGIN_GUEST && code == host::BN_CLICKED) {
@@ -85,6 +101,7 @@ void CLoginDialog::OnOK() {
     return;
   }
   store_.WriteText(kQuote, "CurProtocol", kProtocolName);
+  StoreCurrentServer();
   fields_.user = GetItemText(IDC_LOGIN_USER);
   fields_.password = GetItemText(IDC_LOGIN_PASSWORD);
   fields_.save_password = IsChecked(IDC_LOGIN_SAVE);

@@ -23,6 +23,8 @@ class CLoginDialog : public host::Dialog {
 
  private:
   void FillServers();
+  // Makes the selected entry's server the current one.
+  void StoreCurrentServer();
   void OpenCommSettings();
   host::SettingsStore& store_;
   LoginFields& fields_;

@@ -76,6 +76,35 @@ TEST(CalcTool, RawJson) {
   EXPECT_NE(r.out.find("\"params\": [3,2], \"params_after\": [2,3]"), std::string::npos);
 }
 
+// KLINE, VOL and W%R define a line whose period is below 1 (no values), so such periods are
+// taken, the W%R defaults among them; every other class needs all of its parameters.
+TEST(CalcTool, PeriodsBelowOneOnlyWhereALineMayBeUnset) {
+  struct Case {
+    std::string args, out;
+  };
+  const Case cases[] = {
+      {"W%R --params 10,0,0 --divisor 100",
+       "date,10WR,0WR,0WR\n20240102,,,\n20240103,,,\n20240104,,,\n20240105,,,\n"},
+      {"W%R --params 3,0,-2 --divisor 100",
+       "date,3WR,0WR,-2WR\n20240102,,,\n20240103,,,\n20240104,75.00,,\n20240105,90.00,,\n"},
+      {"KLINE --params 2,0 --divisor 100",
+       "date,2PMA,0PMA\n20240102,,\n20240103,10.55,\n20240104,10.50,\n20240105,10.10,\n"},
+      {"VOL --params 0,2",
+       "date,0PMA,2PMA\n20240102,,\n20240103,,400000\n20240104,,450000\n"
+       "20240105,,250000\n"},
+  };
+  for (const Case& c : cases) {
+    const CalcRun r = RunCalc(c.args, kBars);
+    EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args;
+  }
+  for (const char* args : {"RSI --params 6,0", "BOLL --params 0,2", "DMA --params 10,-1"}) {
+    const CalcRun r = RunCalc(args, kBars);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.err.find("below 1"), std::string::npos) << args << ": " << r.err;
+  }
+}
+
 TEST(CalcTool, BadInputExitsWithTwo) {
   struct Case {
     std::string args, input, message;

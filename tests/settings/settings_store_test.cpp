@@ -61,11 +61,59 @@ TEST_F(SettingsStoreTest, ValuesSurviveReopenWithTypesAndDefaults) {
   EXPECT_EQ(store.ReadText("Odd", " spaced = name\""), "line1\nline2\t\"q\"\\ \x01");
   EXPECT_TRUE(store.HasValue("Odd", "empty"));
   EXPECT_EQ(store.ReadText("Odd", "empty", "def"), "");
-  // Absent values and values of the other type give the caller's default.
+  // Absent values, and texts that are no integer, give the caller's default; an integer read
+  // as text is its decimal text.
   EXPECT_EQ(store.ReadInt("System", "Missing", 7), 7);
   EXPECT_EQ(store.ReadInt("HQ_Server", "UID", 9), 9);
-  EXPECT_EQ(store.ReadText("System", "QuickQuit", "x"), "x");
+  EXPECT_EQ(store.ReadText("System", "QuickQuit", "x"), "1");
   EXPECT_EQ(store.ReadText("NoSection", "UID", "d"), "d");
+}
+
+// A hand-written file (or --set) leaves each value's type to a guess from its spelling; the
+// reads give what the user wrote whichever type the reader expects.
+TEST_F(SettingsStoreTest, ReadsDoNotInsistOnTheGuessedType) {
+  WriteFile(
+      "[自选股]\n"
+      "ItemNum = \"3\"\n"
+      "AllItem = \"甲;乙;丙;\"\n"
+      "甲 = 60000017\n"
+      "乙 = 00000133\n"
+      "丙 = -0\n"
+      "[S]\n"
+      "neg = -42\n"
+      "quoted_neg = \"-42\"\n"
+      "padded = \" 5\"\n"
+      "plus = \"+5\"\n"
+      "word = \"12x\"\n"
+      "empty = \"\"\n"
+      "huge = \"99999999999\"\n"
+      "zeros = 0800\n");
+  struct Case {
+    const char* section;
+    const char* name;
+    const char* text;  // ReadText with the default "d"
+    int number;        // ReadInt with the default 7
+  };
+  const Case cases[] = {
+      {"自选股", "ItemNum", "3", 3},     {"自选股", "甲", "60000017", 60000017},
+      {"自选股", "乙", "00000133", 133}, {"自选股", "丙", "-0", 0},
+      {"S", "neg", "-42", -42},          {"S", "quoted_neg", "-42", -42},
+      {"S", "padded", " 5", 7},          {"S", "plus", "+5", 7},
+      {"S", "word", "12x", 7},           {"S", "empty", "", 7},
+      {"S", "huge", "99999999999", 7},   {"S", "zeros", "0800", 800},
+      {"S", "absent", "d", 7},
+  };
+  for (int round = 0; round < 2; ++round) {
+    // The second round reads the file the store saved after a change: the spellings survive.
+    SettingsStore store(file_);
+    ASSERT_TRUE(store.LoadMessage().empty()) << store.LoadMessage();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.section) + "/" + c.name + " round " + std::to_string(round));
+      EXPECT_EQ(store.ReadText(c.section, c.name, "d"), c.text);
+      EXPECT_EQ(store.ReadInt(c.section, c.name, 7), c.number);
+    }
+    store.WriteInt("S", "touched", round);
+  }
 }
 
 TEST_F(SettingsStoreTest, FileIsReadableUtf8AndPrivate) {

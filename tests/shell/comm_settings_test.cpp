@@ -238,6 +238,74 @@ TEST_F(CommSettingsTest, OkNeedsASelectionThenWritesEverything) {
   EXPECT_EQ(store_->ReadInt(kQuote, ValueName("%s_UseProxy"), -1), 0);
 }
 
+// Server 1 lost its address (a hand edit, or a list written by an older version): it does not
+// exist for the kernel, but its number is taken. Entries must stay server numbers, or 增加
+// overwrites a stored server and 确定 makes the wrong one current.
+TEST_F(CommSettingsTest, AServerWithoutAddressKeepsItsNumberInTheList) {
+  ThreeServers();
+  store_->RemoveValue(kQuote, ValueName("%s_Address%d", 1));
+  const int result = Run([this](Dialog& d) {
+    EXPECT_EQ(d.GetCount(IDC_COMM_SERVER), 3);
+    EXPECT_EQ(d.GetString(IDC_COMM_SERVER, 1), "主站1") << "shown by its name";
+    EXPECT_EQ(d.GetString(IDC_COMM_SERVER, 2), "主站2(10.0.0.3)");
+    EXPECT_EQ(d.GetCurSel(IDC_COMM_SERVER), 1) << "the current server, address or not";
+    EXPECT_EQ(d.GetItemText(IDC_COMM_USER), "user1");
+    Dialog::QueueModalScript([](Dialog& info) {
+      info.SetItemText(IDC_SERVER_NAME, "新主站");
+      info.SetItemText(IDC_SERVER_ADDRESS, "10.0.0.9");
+      info.PressButton(host::IDOK);
+    });
+    d.PressButton(IDC_COMM_ADD);
+    EXPECT_EQ(d.GetCount(IDC_COMM_SERVER), 4);
+    EXPECT_EQ(d.GetString(IDC_COMM_SERVER, 3), "新主站(10.0.0.9)");
+    // 设置 gives the server without an address one.
+    Dialog::QueueModalScript([](Dialog& info) {
+      EXPECT_EQ(info.GetItemText(IDC_SERVER_NAME), "主站1");
+      EXPECT_EQ(info.GetItemText(IDC_SERVER_ADDRESS), "");
+      EXPECT_EQ(info.GetItemText(IDC_SERVER_PORT), "8002");
+      info.SetItemText(IDC_SERVER_ADDRESS, "10.0.0.5");
+      info.PressButton(host::IDOK);
+    });
+    d.PressButton(IDC_COMM_EDIT);
+    EXPECT_EQ(d.GetString(IDC_COMM_SERVER, 1), "主站1(10.0.0.5)");
+    EXPECT_TRUE(d.ChooseItem(IDC_COMM_SERVER, 2));
+    EXPECT_EQ(d.GetItemText(IDC_COMM_USER), "user2") << "server 2's account";
+    d.SetItemText(IDC_COMM_USER, "user2b");
+    d.PressButton(host::IDOK);
+  });
+  EXPECT_EQ(result, host::IDOK);
+  EXPECT_EQ(kernel::ServerCount(*store_, kQuote), 4);
+  EXPECT_EQ(kernel::CurrentServer(*store_, kQuote), 2);
+  const char* names[] = {"主站0", "主站1", "主站2", "新主站"};
+  const char* addresses[] = {"10.0.0.1", "10.0.0.5", "10.0.0.3", "10.0.0.9"};
+  for (int n = 0; n < 4; ++n) {
+    const auto s = kernel::ReadServer(*store_, kQuote, n);
+    ASSERT_TRUE(s) << n;
+    EXPECT_EQ(s->name, names[n]);
+    EXPECT_EQ(s->address, addresses[n]);
+  }
+  EXPECT_EQ(kernel::ReadAccount(*store_, kQuote, 1).user, "user1");
+  EXPECT_EQ(kernel::ReadAccount(*store_, kQuote, 2).user, "user2b");
+}
+
+TEST_F(CommSettingsTest, DeletingBelowAServerWithoutAddressKeepsNumbers) {
+  ThreeServers();
+  store_->RemoveValue(kQuote, ValueName("%s_Address%d", 1));
+  Run([](Dialog& d) {
+    EXPECT_TRUE(d.ChooseItem(IDC_COMM_SERVER, 0));
+    d.PressButton(IDC_COMM_DELETE);
+    EXPECT_EQ(d.GetCount(IDC_COMM_SERVER), 2);
+    EXPECT_EQ(d.GetString(IDC_COMM_SERVER, 0), "主站1");
+    EXPECT_EQ(d.GetString(IDC_COMM_SERVER, 1), "主站2(10.0.0.3)");
+    EXPECT_TRUE(d.ChooseItem(IDC_COMM_SERVER, 1));
+    EXPECT_EQ(d.GetItemText(IDC_COMM_USER), "user2");
+    d.PressButton(host::IDOK);
+  });
+  EXPECT_EQ(kernel::ServerCount(*store_, kQuote), 2);
+  EXPECT_EQ(kernel::CurrentServer(*store_, kQuote), 1);
+  EXPECT_EQ(kernel::ReadServer(*store_, kQuote, 1)->name, "主站2");
+}
+
 TEST_F(CommSettingsTest, EmptyListClosesWithOk) {
   const int result = Run([](Dialog& d) {
     EXPECT_EQ(d.GetCount(IDC_COMM_SERVER), 0);
@@ -357,6 +425,54 @@ TEST_F(CommSettingsTest, RiskDisclosureRule) {
   });
   EXPECT_EQ(ShowRiskDisclosure(*store_, "风险", false), RiskResult::kClosed);
   EXPECT_EQ(store_->ReadInt("System", "RiskNotShow", -1), 0);
+}
+
+// The login dialog lists only servers with an address, so its entries are matched by the
+// number they carry: the selection shows the server 确定 connects to, and choosing an entry
+// makes its server current.
+TEST_F(CommSettingsTest, LoginServerListFollowsServerNumbers) {
+  ThreeServers();
+  store_->RemoveValue(kQuote, ValueName("%s_Address%d", 1));
+  kernel::SetCurrentServer(*store_, kQuote, 2);
+  LoginFields fields{"u", "p", false, false};
+  auto run_login = [&](std::function<void(Dialog&)> script) {
+    Dialog::QueueModalScript(std::move(script));
+    CLoginDialog login(*store_, fields, nullptr);
+    return login.DoModal();
+  };
+  run_login([this](Dialog& login) {
+    EXPECT_EQ(login.GetCount(IDC_LOGIN_SERVER), 2);
+    EXPECT_EQ(login.GetDroppedWidth(IDC_LOGIN_SERVER), 290);
+    EXPECT_EQ(login.GetString(IDC_LOGIN_SERVER, login.GetCurSel(IDC_LOGIN_SERVER)),
+              "主站2(10.0.0.3)");
+    EXPECT_TRUE(login.ChooseItem(IDC_LOGIN_SERVER, 0));
+    EXPECT_EQ(kernel::CurrentServer(*store_, kQuote), 0);
+    EXPECT_TRUE(login.ChooseItem(IDC_LOGIN_SERVER, 1));
+    EXPECT_EQ(kernel::CurrentServer(*store_, kQuote), 2) << "entry 1 is server 2";
+    login.PressButton(host::IDCANCEL);
+  });
+
+  // After a start with parameters the current server is number 10000: it is listed and
+  // selected, and 确定 keeps it.
+  kernel::WriteServer(*store_, kQuote, 10000, {"启动", "127.0.0.1", 9000, "", "", 0});
+  kernel::SetCurrentServer(*store_, kQuote, 10000);
+  EXPECT_EQ(run_login([](Dialog& login) {
+              EXPECT_EQ(login.GetCount(IDC_LOGIN_SERVER), 3);
+              EXPECT_EQ(login.GetString(IDC_LOGIN_SERVER, login.GetCurSel(IDC_LOGIN_SERVER)),
+                        "启动(127.0.0.1)");
+              login.PressButton(host::IDOK);
+            }),
+            host::IDOK);
+  EXPECT_EQ(kernel::CurrentServer(*store_, kQuote), 10000);
+
+  // A current number naming no server: the first entry is shown, and 确定 makes it current.
+  kernel::SetCurrentServer(*store_, kQuote, 7);
+  EXPECT_EQ(run_login([](Dialog& login) {
+              EXPECT_EQ(login.GetCurSel(IDC_LOGIN_SERVER), 0);
+              login.PressButton(host::IDOK);
+            }),
+            host::IDOK);
+  EXPECT_EQ(kernel::CurrentServer(*store_, kQuote), 0);
 }
 
 }  // namespace

@@ -279,6 +279,27 @@ TEST(ReportEndToEnd, PushedUpdatesLeaveTheMarketsRowsOfALaterSimulatedSecond) {
   EXPECT_TRUE(changed) << "eight updates at twenty times real speed changed no cell";
 }
 
+// --set guesses a type from the spelling: an unquoted item that is a plain number becomes an
+// integer and a quoted count a text, yet the list reader takes both as the user meant them.
+TEST(ReportEndToEnd, UnquotedListItemsFromTheCommandLineShowInF6) {
+  Station station({"--quiet", "--clock", "10:00", "--freeze", "--shares", "61"});
+  ASSERT_GT(station.port(), 0);
+  const std::string script =
+      "wait-reply 0x0CC0 20000\n"
+      "type 1\nkey Enter\nwait-reply 0x0300 20000\n"
+      "key F6\nwait-reply 0x0300 20000\ndump dump.json\nquit\n";
+  const ClientRun run =
+      RunClient(station.port(), script, "unquoted",
+                WithArgs("--set '自选股/ItemNum=\"2\"' --set '自选股/AllItem=甲;乙;' "
+                         "--set 自选股/甲=60000017 --set 自选股/乙=00000133"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const yilan::station::Market market = FrozenMarket(k1000);
+  const Rows user = ReportRows(run.dump);
+  ASSERT_EQ(user.size(), 2u) << Show(user) << run.dump;
+  EXPECT_EQ(Show(user[0]), Show(Expected(market, market.Find(0x11, "600000"))));
+  EXPECT_EQ(Show(user[1]), Show(Expected(market, market.Find(0x21, "000001"))));
+}
+
 TEST(ReportEndToEnd, UserStockDialogAddsASecurityThatF6ThenShows) {
   Station station({"--quiet", "--clock", "10:00", "--freeze"});
   ASSERT_GT(station.port(), 0);

@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
       const std::string piece = params_text.substr(pos, comma - pos);
       int v = 0;
       if (!ParseInt(piece, v)) return Fail("parameter '" + piece + "' is not an integer");
-      if (v < 1) return Fail("parameter " + piece + " is below 1");
+      if (v < 1 && indicator->ParamsRequired()) {
+        return Fail("parameter " + piece + " is below 1");
+      }
       values.push_back(v);
       pos = comma + 1;
     }
