@@ -5,21 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "host/application.h"
+#include "../support/test_application.h"
 #include "host/font.h"
 #include "pages/framework/page_frame.h"
 #include "shell/display_tables.h"
 
 namespace yilan::pages::testing {
 
-inline void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "pages_test";
-  static char* argv[] = {name, nullptr};
-  // Kept for the whole process: Qt's globals are gone by the time static objects die.
-  static host::Application* const app = new host::Application(argc, argv, /*headless=*/true);
-  (void)app;
-}
+using support::EnsureApplication;
 
 struct KeyRecord {
   unsigned vk, repeat, flags;

@@ -21,9 +21,10 @@ std::string Pages(const std::string& dump) {
 TEST(RoutingEndToEnd, MenuPageShowsTheTreeAndEnterAndEscWalkIt) {
   Station station({"--quiet"});
   ASSERT_GT(station.port(), 0);
+  // After the login (its station information has arrived, rather than after a guessed pause),
   // Enter opens 大盘分析; Esc comes back with it current; then 即时分析 > 分类股 and Esc twice.
   const ClientRun run = RunClient(station.port(),
-                                  "wait 300\nkey Enter\nwait 100\ndump dump.json\n"
+                                  "wait-reply 0x0CC0 10000\nkey Enter\nwait 100\ndump dump.json\n"
                                   "key Escape\nkey Down\nkey Down\nkey Enter\nkey Down\nkey Enter\n"
                                   "key Escape\nkey Escape\nwait 200\ndump dump2.json\nquit\n",
                                   "menu-walk");

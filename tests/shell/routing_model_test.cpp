@@ -7,11 +7,11 @@
 
 #include "host/gbk_codec.h"
 #include "host/virtual_keys.h"
-#include "protocol/reply_writer.h"
 #include "resources/resource_data.h"
 #include "shell/code_box.h"
 #include "shell/menu_tree.h"
 #include "shell/page_routing.h"
+#include "tools/code_table_fixture.h"
 
 namespace yilan::shell {
 namespace {
@@ -19,6 +19,7 @@ namespace {
 using pages::PageDescriptor;
 using protocol::CodeRecord;
 using protocol::SecurityCode;
+using yilan::testing::Rec;
 
 PageDescriptor D(int32_t kind, int32_t param = 0, protocol::SecurityType type = 0,
                  std::string_view code = "") {
@@ -28,29 +29,6 @@ PageDescriptor D(int32_t kind, int32_t param = 0, protocol::SecurityType type = 
   if (!code.empty()) d.code = SecurityCode::Make(type, code);
   d.code.type = type;
   return d;
-}
-
-CodeRecord Rec(protocol::SecurityType type, std::string_view code, std::string_view name_utf8,
-               std::string_view abbreviation) {
-  CodeRecord r;
-  r.code = SecurityCode::Make(type, code);
-  const std::string name = host::Utf8ToGbk(name_utf8);
-  r.name.fill(' ');
-  for (size_t i = 0; i < name.size() && i < r.name.size(); ++i) r.name[i] = name[i];
-  for (size_t i = 0; i < abbreviation.size() && i < 4; ++i) r.abbreviation[i] = abbreviation[i];
-  r.previous_close = 1000;
-  return r;
-}
-
-protocol::MarketInfo Market(int categories) {
-  protocol::MarketInfo m;
-  m.date = 20240315;
-  m.category_count = static_cast<uint8_t>(categories);
-  for (int k = 0; k < categories; ++k) {
-    m.categories[k].price_divisor = 1000;
-    m.categories[k].trading_minutes = 240;
-  }
-  return m;
 }
 
 // Shanghai: nine indices (上证180 at position 8), two A shares (one shares its code characters
@@ -71,15 +49,7 @@ protocol::CodeTable MakeTable(bool growth_board) {
       Rec(0x21, "000009", "中国宝安", "ZGBA"),
   };
   if (growth_board) sz.push_back(Rec(0x24, "300001", "特锐德", "TRD"));
-  protocol::MarketInfo shm = Market(4), szm = Market(growth_board ? 5 : 4);
-  protocol::FillCategoryRanges(shm, sh);
-  protocol::FillCategoryRanges(szm, sz);
-  protocol::ReplyHeader h;
-  h.type = 0x0102;
-  protocol::CodeTable table;
-  EXPECT_EQ(table.Load(protocol::BuildCodeTableReply(h, shm, sh, szm, sz)),
-            protocol::CodeTableLoadStatus::kLoaded);
-  return table;
+  return yilan::testing::BuildCodeTable(sh, sz, 4, growth_board ? 5 : 4);
 }
 
 // --- replacing or keeping the active page

@@ -1,17 +1,10 @@
-// One headless application for all window tests of the process.
+// The window tests use the shared headless application.
 #pragma once
 
-#include "host/application.h"
+#include "../support/test_application.h"
 
 namespace yilan::shell::testing {
 
-inline void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "shell_window_test";
-  static char* argv[] = {name, nullptr};
-  // Kept until the process ends: Qt's teardown among static destructors is not safe.
-  static host::Application* const app = new host::Application(argc, argv, /*headless=*/true);
-  (void)app;
-}
+using support::EnsureApplication;
 
 }  // namespace yilan::shell::testing

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -277,45 +278,91 @@ TEST(StationEndToEnd, MalformedInputClosesOnlyThatConnection) {
   EXPECT_NE(log.find("127.0.0.1:"), std::string::npos) << log;
 }
 
+// What one client sees of a fault: it logs in as guest and asks for the initialization, unless
+// the case measures the login itself.
+void CutCodeTable(StationProcess& station) {
+  // The code table (message 2) is cut in the middle and the connection closed.
+  TestClient client;
+  Open(station, client);
+  ASSERT_TRUE(client.SendMessage(protocol::BuildInitializationRequest(0, 0)));
+  std::vector<uint8_t> payload;
+  EXPECT_EQ(client.Read(payload), ReadResult::kClosed);
+  EXPECT_GT(client.partial_bytes(), 1000u);
+}
+
+void CodeTableArrivesWhole(StationProcess& station) {
+  TestClient client;
+  Open(station, client);
+  ASSERT_TRUE(client.SendMessage(protocol::BuildInitializationRequest(0, 0)));
+  const auto table = client.ReadType(rt::kCodeTable);
+  ASSERT_TRUE(table.has_value());
+  protocol::CodeTable loaded;
+  EXPECT_EQ(loaded.Load(*table), protocol::CodeTableLoadStatus::kLoaded);
+}
+
 TEST(StationEndToEnd, FaultModes) {
-  {
-    // The code table (message 2) is cut in the middle and the connection closed.
-    StationProcess station(Args({"--fault", "cut:2"}));
-    TestClient client;
-    Open(station, client);
-    ASSERT_TRUE(client.SendMessage(protocol::BuildInitializationRequest(0, 0)));
-    std::vector<uint8_t> payload;
-    EXPECT_EQ(client.Read(payload), ReadResult::kClosed);
-    EXPECT_GT(client.partial_bytes(), 1000u);
-  }
-  {
-    StationProcess station(Args({"--fault", "garble:2"}));
-    TestClient client;
-    Open(station, client);
-    ASSERT_TRUE(client.SendMessage(protocol::BuildInitializationRequest(0, 0)));
-    std::vector<uint8_t> payload;
-    EXPECT_EQ(client.Read(payload), ReadResult::kBrokenFrame);
-  }
-  {
-    // A well-framed message of random bytes arrives before the station information.
-    StationProcess station(Args({"--fault", "junk:2"}));
-    TestClient client;
-    Open(station, client);
-    ASSERT_TRUE(client.SendMessage(protocol::BuildInitializationRequest(0, kDate)));
-    std::vector<uint8_t> junk, info;
-    ASSERT_EQ(client.Read(junk), ReadResult::kMessage);
-    ASSERT_EQ(client.Read(info), ReadResult::kMessage);
-    EXPECT_EQ(TypeOf(info), rt::kStationInfo);
-  }
-  {
-    StationProcess station(Args({"--fault", "delay:300"}));
-    TestClient client;
-    ASSERT_TRUE(client.Connect(station.port()));
-    const auto start = std::chrono::steady_clock::now();
-    const auto reply = client.Login("guest", "vorpa");
-    ASSERT_TRUE(reply.has_value());
-    EXPECT_TRUE(reply->Accepted());
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  struct Case {
+    std::string form;
+    std::string logged;  // the station's report of the fault; empty when it reports none
+    int log_lines;       // how many times the report appears in the end
+    std::function<void(StationProcess&)> client;
+  };
+  const Case cases[] = {
+      {"cut:2", "fault: cutting message 2", 2,
+       [](StationProcess& station) {
+         CutCodeTable(station);
+         CutCodeTable(station);  // every connection is cut
+       }},
+      {"cut-once:2", "fault: cutting message 2", 1,
+       [](StationProcess& station) {
+         CutCodeTable(station);
+         CodeTableArrivesWhole(station);  // the reconnection succeeds
+       }},
+      {"garble:2", "fault: garbled frame for message 2", 1,
+       [](StationProcess& station) {
+         TestClient client;
+         Open(station, client);
+         ASSERT_TRUE(client.SendMessage(protocol::BuildInitializationRequest(0, 0)));
+         std::vector<uint8_t> payload;
+         EXPECT_EQ(client.Read(payload), ReadResult::kBrokenFrame);
+       }},
+      {"junk:2", "fault: junk message before message 2", 1,
+       [](StationProcess& station) {
+         // A well-framed message of random bytes arrives before the station information.
+         TestClient client;
+         Open(station, client);
+         ASSERT_TRUE(client.SendMessage(protocol::BuildInitializationRequest(0, kDate)));
+         std::vector<uint8_t> junk, info;
+         ASSERT_EQ(client.Read(junk), ReadResult::kMessage);
+         ASSERT_EQ(client.Read(info), ReadResult::kMessage);
+         EXPECT_EQ(TypeOf(info), rt::kStationInfo);
+       }},
+      {"delay:300", "", 0,
+       [](StationProcess& station) {
+         // Only a lower bound: a loaded machine makes the reply later, never earlier.
+         TestClient client;
+         ASSERT_TRUE(client.Connect(station.port()));
+         const auto start = std::chrono::steady_clock::now();
+         const auto reply = client.Login("guest", "vorpa");
+         ASSERT_TRUE(reply.has_value());
+         EXPECT_TRUE(reply->Accepted());
+         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    StationProcess station(Args({"--fault", c.form}));
+    ASSERT_TRUE(station.started()) << station.Log();
+    c.client(station);
+    const std::string log = station.Log();
+    if (c.logged.empty()) {
+      EXPECT_EQ(log.find("fault:"), std::string::npos) << log;
+      continue;
+    }
+    int lines = 0;
+    for (size_t at = log.find(c.logged); at != std::string::npos; at = log.find(c.logged, at + 1))
+      ++lines;
+    EXPECT_EQ(lines, c.log_lines) << log;
   }
 }
 

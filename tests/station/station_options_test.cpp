@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "station/account_book.h"
+#include "station/fault_plan.h"
 
 namespace yilan::station {
 namespace {
@@ -86,6 +87,46 @@ TEST(StationOptions, HelpNamesEveryOption) {
                            "--log-requests FILE",
                            "--freeze"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
+}
+
+// Each form sets its own field only; a second form adds to the plan.
+TEST(FaultPlan, EachFormSetsItsField) {
+  struct Case {
+    const char* form;
+    FaultPlan expected;
+  };
+  const Case cases[] = {
+      {"cut:3", {.cut_message = 3}},       {"cut-once:4", {.cut_once_message = 4}},
+      {"garble:5", {.garble_message = 5}}, {"junk:6", {.junk_message = 6}},
+      {"delay:200", {.delay_ms = 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    FaultPlan plan;
+    EXPECT_TRUE(plan.Empty());
+    EXPECT_EQ(plan.Add(c.form), std::nullopt);
+    EXPECT_FALSE(plan.Empty());
+    EXPECT_EQ(plan.cut_message, c.expected.cut_message);
+    EXPECT_EQ(plan.cut_once_message, c.expected.cut_once_message);
+    EXPECT_EQ(plan.garble_message, c.expected.garble_message);
+    EXPECT_EQ(plan.junk_message, c.expected.junk_message);
+    EXPECT_EQ(plan.delay_ms, c.expected.delay_ms);
+  }
+  FaultPlan both;
+  ASSERT_EQ(both.Add("garble:2"), std::nullopt);
+  ASSERT_EQ(both.Add("delay:7"), std::nullopt);
+  EXPECT_EQ(both.garble_message, 2);
+  EXPECT_EQ(both.delay_ms, 7);
+}
+
+TEST(FaultPlan, MalformedFormsAreErrorsAndLeaveThePlanEmpty) {
+  for (const char* form : {"cut", "cut:", ":3", "boom:1", "cut:0", "cut:-2", "cut:3x", "cut: 3",
+                           "CUT:3", "delay:99999999999"}) {
+    SCOPED_TRACE(form);
+    FaultPlan plan;
+    EXPECT_NE(plan.Add(form), std::nullopt);
+    EXPECT_TRUE(plan.Empty());
+  }
 }
 
 TEST(AccountBook, GuestAndFile) {

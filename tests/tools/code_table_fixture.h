@@ -1,6 +1,10 @@
-// A small code table for the list and page tests: three Shanghai indices, 45 Shanghai A shares,
-// two Shanghai B shares, a bond whose code begins "42", and a few Shenzhen securities.
+// Code tables for the list, page and routing tests, loaded from a reply built the way the
+// station builds it. MakeCodeTable is the common one: three Shanghai indices, 45 Shanghai A shares,
+// two Shanghai B shares, a bond whose code begins "42", and a few Shenzhen securities; tests that
+// need other securities list their own records and load them with BuildCodeTable.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -13,7 +17,7 @@ namespace yilan::testing {
 
 inline protocol::CodeRecord Rec(protocol::SecurityType type, std::string_view code,
                                 std::string_view name_utf8, std::string_view abbreviation,
-                                int32_t previous_close, int32_t second_value = 0) {
+                                int32_t previous_close = 1000, int32_t second_value = 0) {
   protocol::CodeRecord r;
   r.code = protocol::SecurityCode::Make(type, code);
   const std::string name = host::Utf8ToGbk(name_utf8);
@@ -70,17 +74,25 @@ inline std::vector<protocol::CodeRecord> ShenzhenRecords() {
   };
 }
 
-inline protocol::CodeTable MakeCodeTable() {
-  const auto sh = ShanghaiRecords();
-  const auto sz = ShenzhenRecords();
-  protocol::MarketInfo shm = Market(4), szm = Market(4);
-  protocol::FillCategoryRanges(shm, sh);
-  protocol::FillCategoryRanges(szm, sz);
+// Loads the two markets' records, with `shanghai_categories` and `shenzhen_categories`
+// categories, and fails the calling test when the table is refused.
+inline protocol::CodeTable BuildCodeTable(const std::vector<protocol::CodeRecord>& shanghai,
+                                          const std::vector<protocol::CodeRecord>& shenzhen,
+                                          int shanghai_categories = 4,
+                                          int shenzhen_categories = 4) {
+  protocol::MarketInfo shm = Market(shanghai_categories), szm = Market(shenzhen_categories);
+  protocol::FillCategoryRanges(shm, shanghai);
+  protocol::FillCategoryRanges(szm, shenzhen);
   protocol::ReplyHeader h;
   h.type = 0x0102;
   protocol::CodeTable table;
-  table.Load(protocol::BuildCodeTableReply(h, shm, sh, szm, sz));
+  EXPECT_EQ(table.Load(protocol::BuildCodeTableReply(h, shm, shanghai, szm, shenzhen)),
+            protocol::CodeTableLoadStatus::kLoaded);
   return table;
+}
+
+inline protocol::CodeTable MakeCodeTable() {
+  return BuildCodeTable(ShanghaiRecords(), ShenzhenRecords());
 }
 
 }  // namespace yilan::testing

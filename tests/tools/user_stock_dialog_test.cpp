@@ -10,6 +10,7 @@
 #include "host/settings_store.h"
 #include "host/virtual_keys.h"
 #include "resources/tools_resource_ids.h"
+#include "support/test_application.h"
 #include "tools/code_table_fixture.h"
 #include "tools/stored_list.h"
 #include "tools/user_stock_dialog.h"
@@ -20,13 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace resources;
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "tools_test";
-  static char* argv[] = {name, nullptr};
-  static host::Application* const app = new host::Application(argc, argv, /*headless=*/true);
-  (void)app;
-}
+using support::EnsureApplication;
 
 class UserStockDialogTest : public ::testing::Test {
  protected:
