@@ -22,7 +22,7 @@ using namespace yilan;
 class TableFrame : public pages::testing::FakePageFrame {
  public:
   const protocol::CodeTable* Codes() const override { return &table; }
-  protocol::CodeTable table = testing::MakeCodeTable();
+  protocol::CodeTable table = yilan::testing::MakeCodeTable();
 };
 
 struct Shown {
@@ -40,8 +40,8 @@ struct Shown {
     page->SetActive(true);
     seq = frame.sequence.Current();
     std::vector<protocol::QuoteRow> rows;
-    for (int i = 0; i < 20; ++i) rows.push_back({100, testing::Quote(10000 + 100 * i, 10000)});
-    Deliver(testing::SnapshotReply(seq, rows));
+    for (int i = 0; i < 20; ++i) rows.push_back({100, yilan::testing::Quote(10000 + 100 * i, 10000)});
+    Deliver(yilan::testing::SnapshotReply(seq, rows));
     // Two update replies that alternate the last price of every row.
     for (int k = 0; k < 2; ++k) {
       std::vector<protocol::QuoteUpdate> updates;
@@ -49,10 +49,10 @@ struct Shown {
         protocol::QuoteUpdate u;
         u.position = static_cast<uint16_t>(i);
         u.last_volume = 100 + k;
-        u.quote = testing::Quote(10000 + 100 * i + 10 * (k + 1), 10000);
+        u.quote = yilan::testing::Quote(10000 + 100 * i + 10 * (k + 1), 10000);
         updates.push_back(u);
       }
-      replies[k] = testing::UpdateReply(seq, updates);
+      replies[k] = yilan::testing::UpdateReply(seq, updates);
     }
   }
   void Deliver(const std::vector<uint8_t>& reply) {
