@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 
 namespace yilan::station {
 
@@ -32,7 +32,7 @@ std::optional<AccountBook> AccountBook::Load(const std::string& path, std::strin
       error = path + ":" + std::to_string(number) + ": no password for user " + user;
       return std::nullopt;
     }
-    book.passwords_[host::Utf8ToGbk(user)] = host::Utf8ToGbk(password);
+    book.passwords_[base::Utf8ToGbk(user)] = base::Utf8ToGbk(password);
   }
   return book;
 }

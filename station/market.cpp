@@ -6,7 +6,7 @@
 #include <functional>
 #include <set>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "station/name_table.h"
 #include "station/step_random.h"
 
@@ -174,7 +174,7 @@ void Market::AddIndices(uint8_t market) {
     Security s;
     s.type = market;
     std::copy(def.code.begin(), def.code.end(), s.code.begin());
-    s.name = host::Utf8ToGbk(def.name);
+    s.name = base::Utf8ToGbk(def.name);
     s.abbreviation = std::string(def.initials);
     s.tick = 1;
     s.volume_unit = 1;
@@ -225,7 +225,7 @@ void Market::AddStocks(uint8_t type, int count) {
       if (!used_names_.contains(name.utf8)) break;
     }
     used_names_.insert(name.utf8);
-    s.name = host::Utf8ToGbk(name.utf8);
+    s.name = base::Utf8ToGbk(name.utf8);
     s.abbreviation = name.abbreviation;
 
     double price = 0;
@@ -286,7 +286,7 @@ void Market::AddBonds(uint8_t market, int count) {
       }
       used_names_.insert(name.utf8);
     }
-    s.name = host::Utf8ToGbk(name.utf8);
+    s.name = base::Utf8ToGbk(name.utf8);
     s.abbreviation = name.abbreviation;
     s.tick = 10;
     s.volume_unit = 10;
@@ -347,7 +347,7 @@ void Market::LinkIndices() {
           for (int j = 0; j < ranges[1].count; ++j) {
             const int i = ranges[1].start + j;
             // The trade word is the second half of the UTF-8 name.
-            const std::string utf8 = host::GbkToUtf8(securities_[static_cast<size_t>(i)].name);
+            const std::string utf8 = base::GbkToUtf8(securities_[static_cast<size_t>(i)].name);
             const std::string_view word = std::string_view(utf8).substr(6);
             if (static_cast<int>(SectorOfTradeWord(word)) == def.count_or_sector)
               index_members_of_[static_cast<size_t>(i)].push_back(index);

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <limits>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "protocol/init_request.h"
 #include "protocol/quote_records.h"
 #include "protocol/reply_writer.h"
@@ -125,20 +125,20 @@ LoginOutcome StationService::Login(ClientSession& session, std::span<const uint8
   const auto login = kernel::ParseLoginMessage(message);
   if (!login) {
     reply.status = 1;
-    reply.error_text = host::Utf8ToGbk("登录信息有误");
+    reply.error_text = base::Utf8ToGbk("登录信息有误");
     out.log_text = "malformed login message";
   } else if (options_.try_another_address) {
     reply.status = static_cast<uint8_t>(kernel::LoginStatus::kTryAnotherAddress);
-    reply.error_text = host::Utf8ToGbk("本主站已满，请连接其他主站");
+    reply.error_text = base::Utf8ToGbk("本主站已满，请连接其他主站");
     out.log_text = "told to try another address";
   } else if (!options_.refusal_text.empty()) {
     reply.status = 1;
-    reply.error_text = host::Utf8ToGbk(options_.refusal_text);
+    reply.error_text = base::Utf8ToGbk(options_.refusal_text);
     out.log_text = "refused by option";
   } else if (!accounts_.Accepts(login->user, login->password)) {
     reply.status = 1;
-    reply.error_text = host::Utf8ToGbk("用户名或密码错误");
-    out.log_text = "unknown user or wrong password: " + host::GbkToUtf8(login->user);
+    reply.error_text = base::Utf8ToGbk("用户名或密码错误");
+    out.log_text = "unknown user or wrong password: " + base::GbkToUtf8(login->user);
   } else {
     reply.status = 0;
     out.accepted = true;
@@ -178,8 +178,8 @@ void StationService::HandleInitialization(std::span<const uint8_t> request, uint
                                                     shenzhen_info_, shenzhen_records_));
   }
   protocol::StationInfo info;
-  info.name = host::Utf8ToGbk(options_.station_name);
-  info.web_text = host::Utf8ToGbk(options_.web_text);
+  info.name = base::Utf8ToGbk(options_.station_name);
+  info.web_text = base::Utf8ToGbk(options_.web_text);
   info.total_visitors = total_visitors_;
   info.visitors_today = visitors_today_;
   info.connections = connections_;
@@ -193,12 +193,12 @@ void StationService::HandleInitialization(std::span<const uint8_t> request, uint
   if (!options_.server_message.empty()) {
     replies.push_back(protocol::BuildTextReply(Header(rt::kServerMessage, sequence),
                                                rt::kServerMessage,
-                                               host::Utf8ToGbk(options_.server_message)));
+                                               base::Utf8ToGbk(options_.server_message)));
   }
   if (!options_.status_message.empty()) {
     replies.push_back(protocol::BuildTextReply(Header(rt::kStatusMessage, sequence),
                                                rt::kStatusMessage,
-                                               host::Utf8ToGbk(options_.status_message)));
+                                               base::Utf8ToGbk(options_.status_message)));
   }
 }
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/message_target.h"
-#include "host/settings_store.h"
+#include "base/message_target.h"
+#include "base/settings_store.h"
 #include "kernel/framing.h"
 #include "kernel/kernel.h"
 #include "kernel/login_message.h"
@@ -83,10 +83,10 @@ class EchoPeer : public kernel::FrameSink {
   Bytes reply_;
 };
 
-class Window : public host::MessageTarget {
+class Window : public base::MessageTarget {
  public:
-  host::LResult SendMessage(unsigned message, host::WParam, host::LParam lparam) override {
-    if (message != host::RegisterWindowMessage("Clx Notify")) return 0;
+  base::LResult SendMessage(unsigned message, base::WParam, base::LParam lparam) override {
+    if (message != base::RegisterWindowMessage("Clx Notify")) return 0;
     auto* n = reinterpret_cast<kernel::ClxNotification*>(lparam);
     switch (n->event) {
       case kernel::kClxLoggedIn:
@@ -129,7 +129,7 @@ bool Pump(Window& window, Done done) {
 void BM_KernelRoundTrip13To1KiB(benchmark::State& state) {
   App();
   QTemporaryDir dir;
-  host::SettingsStore store(dir.filePath("settings.txt").toStdString());
+  base::SettingsStore store(dir.filePath("settings.txt").toStdString());
   EchoPeer peer;
   kernel::ServerEntry server;
   server.name = "bench";

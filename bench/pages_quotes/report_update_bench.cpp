@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "host/settings_store.h"
+#include "base/settings_store.h"
 #include "host/surface.h"
 #include "host/window_messages.h"
 #include "pages/framework/page_doc.h"
@@ -27,7 +27,7 @@ class TableFrame : public pages::testing::FakePageFrame {
 
 struct Shown {
   Shown() {
-    host::OpenGlobalSettings(
+    base::OpenGlobalSettings(
         (std::filesystem::temp_directory_path() / "yilan-report-bench").string());
     page = static_cast<pages::CReportPageView*>(doc.AddView(pages::CreateReportPage()));
     pages::PageDescriptor d;
@@ -40,7 +40,8 @@ struct Shown {
     page->SetActive(true);
     seq = frame.sequence.Current();
     std::vector<protocol::QuoteRow> rows;
-    for (int i = 0; i < 20; ++i) rows.push_back({100, yilan::testing::Quote(10000 + 100 * i, 10000)});
+    for (int i = 0; i < 20; ++i)
+      rows.push_back({100, yilan::testing::Quote(10000 + 100 * i, 10000)});
     Deliver(yilan::testing::SnapshotReply(seq, rows));
     // Two update replies that alternate the last price of every row.
     for (int k = 0; k < 2; ++k) {
@@ -69,7 +70,7 @@ struct Shown {
   pages::CReportPageView* page = nullptr;
   uint8_t seq = 0;
   std::vector<uint8_t> replies[2];
-  unsigned message = host::RegisterWindowMessage("Clx Notify");
+  unsigned message = base::RegisterWindowMessage("Clx Notify");
 };
 
 Shown& Page() {

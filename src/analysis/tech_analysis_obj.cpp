@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "host/gbk_codec.h"
-#include "host/settings_store.h"
+#include "base/gbk_codec.h"
+#include "base/settings_store.h"
 
 namespace yilan::analysis {
 namespace {
@@ -117,8 +117,8 @@ void CTechAnalysisObj::ApplyAverageParams(std::span<const int32_t> values, bool 
   BumpEpoch();
 }
 
-void CTechAnalysisObj::LoadParams(const host::SettingsStore& store, std::string_view period_name) {
-  std::string text = store.ReadText(host::GbkToUtf8(name_), host::GbkToUtf8(period_name));
+void CTechAnalysisObj::LoadParams(const base::SettingsStore& store, std::string_view period_name) {
+  std::string text = store.ReadText(base::GbkToUtf8(name_), base::GbkToUtf8(period_name));
   std::vector<int32_t> values = ParseParamString(text);
   if (values.empty()) return;
   ApplyParams(values);
@@ -131,8 +131,8 @@ std::string CTechAnalysisObj::ParamString() const {
   return text;
 }
 
-bool CTechAnalysisObj::SaveParams(host::SettingsStore& store) const {
-  return store.WriteText(host::GbkToUtf8(name_), host::GbkToUtf8(period_name_), ParamString());
+bool CTechAnalysisObj::SaveParams(base::SettingsStore& store) const {
+  return store.WriteText(base::GbkToUtf8(name_), base::GbkToUtf8(period_name_), ParamString());
 }
 
 bool CTechAnalysisObj::CanCalc(std::span<const KLineRecord> records, int first, int end,

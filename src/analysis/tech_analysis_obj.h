@@ -13,7 +13,7 @@
 #include "analysis/indicator_math.h"
 #include "analysis/kline_record.h"
 
-namespace yilan::host {
+namespace yilan::base {
 class SettingsStore;
 }
 
@@ -64,10 +64,10 @@ class CTechAnalysisObj {
 
   // Loads the parameters stored for `period_name` (GBK) under the indicator's name. An absent or
   // empty entry leaves the indicator unchanged, its period name included.
-  virtual void LoadParams(const host::SettingsStore& store, std::string_view period_name);
+  virtual void LoadParams(const base::SettingsStore& store, std::string_view period_name);
   // Stores the parameters as "%d;" pieces under (name, period name); false when the store
   // could not be saved.
-  bool SaveParams(host::SettingsStore& store) const;
+  bool SaveParams(base::SettingsStore& store) const;
   // The stored form of the parameters: 12, 26, 9 gives "12;26;9;".
   std::string ParamString() const;
   // Takes the first min(parameter count, values) values as the parameters; the stored-profile

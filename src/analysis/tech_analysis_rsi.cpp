@@ -17,7 +17,7 @@ void CTechAnalysisRSI::RebuildLineNames() {
   line_names_ = std::to_string(params_[0]) + "RSI;" + std::to_string(params_[1]) + "RSI";
 }
 
-void CTechAnalysisRSI::LoadParams(const host::SettingsStore& store, std::string_view period_name) {
+void CTechAnalysisRSI::LoadParams(const base::SettingsStore& store, std::string_view period_name) {
   CTechAnalysisObj::LoadParams(store, period_name);
   RebuildLineNames();
 }

@@ -10,7 +10,7 @@ class CTechAnalysisRSI final : public CTechAnalysisObj {
  public:
   CTechAnalysisRSI();
   void Calc(std::span<const KLineRecord> records, int first, int end) override;
-  void LoadParams(const host::SettingsStore& store, std::string_view period_name) override;
+  void LoadParams(const base::SettingsStore& store, std::string_view period_name) override;
   void ApplyParams(std::span<const int32_t> values) override;
 
  private:

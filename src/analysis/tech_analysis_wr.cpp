@@ -24,7 +24,7 @@ void CTechAnalysisWR::RebuildLineNames() {
   }
 }
 
-void CTechAnalysisWR::LoadParams(const host::SettingsStore& store, std::string_view period_name) {
+void CTechAnalysisWR::LoadParams(const base::SettingsStore& store, std::string_view period_name) {
   CTechAnalysisObj::LoadParams(store, period_name);
   RebuildLineNames();
 }

@@ -12,7 +12,7 @@ class CTechAnalysisWR final : public CTechAnalysisObj {
   CTechAnalysisWR();
   void Calc(std::span<const KLineRecord> records, int first, int end) override;
   bool ParamsRequired() const override { return false; }
-  void LoadParams(const host::SettingsStore& store, std::string_view period_name) override;
+  void LoadParams(const base::SettingsStore& store, std::string_view period_name) override;
   void ApplyParams(std::span<const int32_t> values) override;
   // The classic percentage: 10000 minus the stored value.
   int32_t ReadoutValue(int line, int bar) const override;

@@ -27,9 +27,9 @@
 #include <deque>
 #include <map>
 
+#include "base/gbk_codec.h"
 #include "host/application.h"
 #include "host/font.h"
-#include "host/gbk_codec.h"
 #include "host/key_map.h"
 #include "host/qt_bridge.h"
 #include "host/resources.h"
@@ -128,7 +128,7 @@ class DialogWidget : public QDialog {
 struct Dialog::Impl {
   QPointer<DialogWidget> widget;
   std::map<int, QWidget*> controls;
-  std::map<int, ControlKind> kinds;
+  std::map<int, base::ControlKind> kinds;
   std::map<int, unsigned> styles;
   int result = IDCANCEL;
   int default_id = 0;
@@ -155,12 +155,12 @@ struct Dialog::Impl {
   }
 };
 
-Dialog::Dialog(DialogTemplate tpl, Window* parent)
+Dialog::Dialog(base::DialogTemplate tpl, Window* parent)
     : template_(std::move(tpl)), parent_(parent), impl_(std::make_unique<Impl>()) {}
 
 Dialog::Dialog(unsigned template_id, Window* parent)
     : parent_(parent), impl_(std::make_unique<Impl>()) {
-  if (const DialogTemplate* t = LoadDialog(template_id)) template_ = *t;
+  if (const base::DialogTemplate* t = LoadDialog(template_id)) template_ = *t;
 }
 
 Dialog::~Dialog() {
@@ -205,28 +205,28 @@ bool Dialog::Build() {
   QButtonGroup* radio_group = nullptr;
   Dialog* self = this;
 
-  for (const ControlTemplate& c : template_.controls) {
+  for (const base::ControlTemplate& c : template_.controls) {
     QWidget* parent = w;
     if (c.page > 0 && tabs && c.page <= static_cast<int>(pages.size())) parent = pages[c.page - 1];
     const QString text = QStringFromUtf8(c.text);
     QWidget* control = nullptr;
-    if (c.kind != ControlKind::kRadio) radio_group = nullptr;
+    if (c.kind != base::ControlKind::kRadio) radio_group = nullptr;
     switch (c.kind) {
-      case ControlKind::kStatic: {
+      case base::ControlKind::kStatic: {
         auto* l = new QLabel(text, parent);
         l->setWordWrap(true);
-        l->setAlignment((c.style & CS_CENTER)  ? Qt::AlignHCenter | Qt::AlignTop
-                        : (c.style & CS_RIGHT) ? Qt::AlignRight | Qt::AlignTop
-                                               : Qt::AlignLeft | Qt::AlignTop);
+        l->setAlignment((c.style & base::CS_CENTER)  ? Qt::AlignHCenter | Qt::AlignTop
+                        : (c.style & base::CS_RIGHT) ? Qt::AlignRight | Qt::AlignTop
+                                                     : Qt::AlignLeft | Qt::AlignTop);
         control = l;
         break;
       }
-      case ControlKind::kEdit:
-      case ControlKind::kPasswordEdit: {
+      case base::ControlKind::kEdit:
+      case base::ControlKind::kPasswordEdit: {
         auto* e = new QLineEdit(text, parent);
-        if (c.kind == ControlKind::kPasswordEdit) e->setEchoMode(QLineEdit::Password);
-        if (c.style & CS_READONLY) e->setReadOnly(true);
-        if (c.style & CS_NUMBER) {
+        if (c.kind == base::ControlKind::kPasswordEdit) e->setEchoMode(QLineEdit::Password);
+        if (c.style & base::CS_READONLY) e->setReadOnly(true);
+        if (c.style & base::CS_NUMBER) {
           e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
         }
         if (c.limit > 0) e->setMaxLength(c.limit);
@@ -236,21 +236,21 @@ bool Dialog::Build() {
         control = e;
         break;
       }
-      case ControlKind::kMultilineEdit: {
+      case base::ControlKind::kMultilineEdit: {
         auto* e = new QPlainTextEdit(text, parent);
-        if (c.style & CS_READONLY) e->setReadOnly(true);
+        if (c.style & base::CS_READONLY) e->setReadOnly(true);
         QObject::connect(e, &QPlainTextEdit::textChanged, e, [self, id = c.id] {
           if (!self->impl_->building) self->HandleCommand(id, EN_CHANGE);
         });
         control = e;
         break;
       }
-      case ControlKind::kButton:
-      case ControlKind::kDefaultButton: {
+      case base::ControlKind::kButton:
+      case base::ControlKind::kDefaultButton: {
         auto* b = new QPushButton(text, parent);
         b->setAutoDefault(false);
-        b->setDefault(c.kind == ControlKind::kDefaultButton);
-        if (c.kind == ControlKind::kDefaultButton && impl_->default_id == 0) {
+        b->setDefault(c.kind == base::ControlKind::kDefaultButton);
+        if (c.kind == base::ControlKind::kDefaultButton && impl_->default_id == 0) {
           impl_->default_id = c.id;
         }
         QObject::connect(b, &QPushButton::clicked, b,
@@ -258,36 +258,36 @@ bool Dialog::Build() {
         control = b;
         break;
       }
-      case ControlKind::kCheck: {
+      case base::ControlKind::kCheck: {
         auto* b = new QCheckBox(text, parent);
-        b->setChecked(c.style & CS_CHECKED);
+        b->setChecked(c.style & base::CS_CHECKED);
         QObject::connect(b, &QCheckBox::clicked, b,
                          [self, id = c.id] { self->HandleCommand(id, BN_CLICKED); });
         control = b;
         break;
       }
-      case ControlKind::kRadio: {
+      case base::ControlKind::kRadio: {
         auto* b = new QRadioButton(text, parent);
-        if (!radio_group || (c.style & CS_GROUP)) {
+        if (!radio_group || (c.style & base::CS_GROUP)) {
           radio_group = new QButtonGroup(w);
           radio_group->setExclusive(true);
         }
         radio_group->addButton(b);
-        b->setChecked(c.style & CS_CHECKED);
+        b->setChecked(c.style & base::CS_CHECKED);
         QObject::connect(b, &QRadioButton::clicked, b,
                          [self, id = c.id] { self->HandleCommand(id, BN_CLICKED); });
         control = b;
         break;
       }
-      case ControlKind::kGroup: {
+      case base::ControlKind::kGroup: {
         auto* g = new QGroupBox(text, parent);
         control = g;
         break;
       }
-      case ControlKind::kComboList:
-      case ControlKind::kComboEditable: {
+      case base::ControlKind::kComboList:
+      case base::ControlKind::kComboEditable: {
         auto* cb = new QComboBox(parent);
-        cb->setEditable(c.kind == ControlKind::kComboEditable);
+        cb->setEditable(c.kind == base::ControlKind::kComboEditable);
         cb->setInsertPolicy(QComboBox::NoInsert);
         QObject::connect(cb, &QComboBox::activated, cb,
                          [self, id = c.id] { self->HandleCommand(id, CBN_SELCHANGE); });
@@ -298,10 +298,10 @@ bool Dialog::Build() {
         control = cb;
         break;
       }
-      case ControlKind::kListBox: {
+      case base::ControlKind::kListBox: {
         auto* lb = new QListWidget(parent);
-        lb->setSelectionMode((c.style & CS_MULTISELECT) ? QAbstractItemView::MultiSelection
-                                                        : QAbstractItemView::SingleSelection);
+        lb->setSelectionMode((c.style & base::CS_MULTISELECT) ? QAbstractItemView::MultiSelection
+                                                              : QAbstractItemView::SingleSelection);
         // Whole entries, as the host's list boxes scroll: the scroll position is the top entry.
         lb->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         lb->setUniformItemSizes(true);
@@ -313,12 +313,12 @@ bool Dialog::Build() {
         control = lb;
         break;
       }
-      case ControlKind::kListView: {
+      case base::ControlKind::kListView: {
         auto* lv = new QTreeWidget(parent);
         lv->setRootIsDecorated(false);
         lv->setColumnCount(0);
-        lv->setSelectionMode((c.style & CS_MULTISELECT) ? QAbstractItemView::MultiSelection
-                                                        : QAbstractItemView::SingleSelection);
+        lv->setSelectionMode((c.style & base::CS_MULTISELECT) ? QAbstractItemView::MultiSelection
+                                                              : QAbstractItemView::SingleSelection);
         lv->setSelectionBehavior(QAbstractItemView::SelectRows);
         QObject::connect(lv, &QTreeWidget::itemSelectionChanged, lv, [self, id = c.id] {
           if (!self->impl_->building) self->HandleCommand(id, LVN_ITEMCHANGED);
@@ -328,7 +328,7 @@ bool Dialog::Build() {
         control = lv;
         break;
       }
-      case ControlKind::kTabs: {
+      case base::ControlKind::kTabs: {
         tabs = new QTabWidget(parent);
         pages.clear();
         for (const QString& caption : text.split(u'|', Qt::SkipEmptyParts)) {
@@ -344,10 +344,10 @@ bool Dialog::Build() {
       }
     }
     control->setGeometry(px(c.x), py(c.y), px(c.cx), py(c.cy));
-    if (c.kind == ControlKind::kGroup) control->lower();
-    if (c.style & CS_HIDDEN) control->setVisible(false);
-    if (c.style & CS_DISABLED) control->setEnabled(false);
-    if (c.id != IDC_STATIC) {
+    if (c.kind == base::ControlKind::kGroup) control->lower();
+    if (c.style & base::CS_HIDDEN) control->setVisible(false);
+    if (c.style & base::CS_DISABLED) control->setEnabled(false);
+    if (c.id != base::IDC_STATIC) {
       impl_->controls[c.id] = control;
       impl_->kinds[c.id] = c.kind;
       impl_->styles[c.id] = c.style;
@@ -551,10 +551,10 @@ void Dialog::SetItemText(int id, std::string_view utf8) {
 }
 
 std::string Dialog::GetItemTextGbk(int id) const {
-  return Utf8ToGbk(GetItemText(id));
+  return base::Utf8ToGbk(GetItemText(id));
 }
 void Dialog::SetItemTextGbk(int id, std::string_view gbk) {
-  SetItemText(id, GbkToUtf8(gbk));
+  SetItemText(id, base::GbkToUtf8(gbk));
 }
 
 int Dialog::GetItemInt(int id, bool* ok) const {
@@ -643,7 +643,7 @@ int Dialog::AddString(int id, std::string_view utf8) {
 
 int Dialog::InsertString(int id, int index, std::string_view utf8) {
   const QString t = QStringFromUtf8(utf8);
-  const bool sorted = impl_->styles.count(id) && (impl_->styles[id] & CS_SORTED);
+  const bool sorted = impl_->styles.count(id) && (impl_->styles[id] & base::CS_SORTED);
   const bool saved = impl_->building;
   impl_->building = true;
   int at = -1;

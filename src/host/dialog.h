@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/dialog_template.h"
 #include "host/color.h"
-#include "host/dialog_template.h"
 #include "host/message_box.h"
 
 class QWidget;
@@ -33,7 +33,7 @@ constexpr int TCN_SELCHANGE = -551;
 
 class Dialog {
  public:
-  explicit Dialog(DialogTemplate tpl, Window* parent = nullptr);
+  explicit Dialog(base::DialogTemplate tpl, Window* parent = nullptr);
   // The template with this number from the resources; an unknown number makes DoModal return -1.
   explicit Dialog(unsigned template_id, Window* parent = nullptr);
   virtual ~Dialog();
@@ -50,7 +50,7 @@ class Dialog {
   // Ends the dialog with `result` (closes a modeless one). Safe inside any handler.
   void EndDialog(int result);
   bool IsOpen() const;
-  const DialogTemplate& Template() const { return template_; }
+  const base::DialogTemplate& Template() const { return template_; }
 
   std::string Caption() const;
   void SetCaption(std::string_view utf8);
@@ -178,7 +178,7 @@ class Dialog {
   void FocusMoved(QWidget* old_widget, QWidget* new_widget);
   void EnterPressed();
 
-  DialogTemplate template_;
+  base::DialogTemplate template_;
   Window* parent_;
   std::unique_ptr<Impl> impl_;
 };

@@ -5,8 +5,8 @@
 #include <array>
 #include <type_traits>
 
+#include "base/gbk_codec.h"
 #include "host/font_table.h"
-#include "host/gbk_codec.h"
 #include "host/qt_bridge.h"
 
 namespace yilan::host {
@@ -183,10 +183,10 @@ QString QStringFromGbk(std::string_view gbk) {
   if (std::all_of(gbk.begin(), gbk.end(), [](char c) { return (c & 0x80) == 0; })) {
     return QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()));
   }
-  return QStringFromUtf8(GbkToUtf8(gbk));
+  return QStringFromUtf8(base::GbkToUtf8(gbk));
 }
 std::string GbkFromQString(const QString& s) {
-  return Utf8ToGbk(Utf8FromQString(s));
+  return base::Utf8ToGbk(Utf8FromQString(s));
 }
 
 }  // namespace yilan::host

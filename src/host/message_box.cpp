@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <utility>
 
+#include "base/gbk_codec.h"
 #include "host/application.h"
-#include "host/gbk_codec.h"
 #include "host/qt_bridge.h"
 
 namespace yilan::host {
@@ -121,7 +121,7 @@ int MessageBox(std::string_view text, std::string_view caption, unsigned flags) 
 }
 
 int MessageBoxGbk(std::string_view text_gbk, std::string_view caption_gbk, unsigned flags) {
-  return MessageBox(GbkToUtf8(text_gbk), GbkToUtf8(caption_gbk), flags);
+  return MessageBox(base::GbkToUtf8(text_gbk), base::GbkToUtf8(caption_gbk), flags);
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {

@@ -16,8 +16,8 @@ PopupMenuHandler& Handler() {
   return handler;
 }
 
-void Fill(QMenu& menu, const std::vector<MenuItem>& items, const MenuStateQuery& state) {
-  for (const MenuItem& item : items) {
+void Fill(QMenu& menu, const std::vector<base::MenuItem>& items, const MenuStateQuery& state) {
+  for (const base::MenuItem& item : items) {
     if (item.IsSeparator()) {
       menu.addSeparator();
     } else if (item.IsPopup()) {
@@ -38,7 +38,7 @@ void Fill(QMenu& menu, const std::vector<MenuItem>& items, const MenuStateQuery&
 
 }  // namespace
 
-unsigned TrackPopupMenu(const std::vector<MenuItem>& items, Point screen_point, Window& owner,
+unsigned TrackPopupMenu(const std::vector<base::MenuItem>& items, Point screen_point, Window& owner,
                         const MenuStateQuery& state) {
   unsigned command = 0;
   if (Handler()) {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "base/menu_template.h"
 #include "host/geometry.h"
-#include "host/menu_template.h"
 
 namespace yilan::host {
 
@@ -21,13 +21,13 @@ using MenuStateQuery = std::function<MenuItemState(unsigned command)>;
 // Shows `items` at `screen_point` and waits for a choice. The chosen command is posted to
 // `owner` as WM_COMMAND (code 0) and returned; 0 when the menu was dismissed. With a handler
 // installed the handler chooses; a headless run without one dismisses the menu.
-unsigned TrackPopupMenu(const std::vector<MenuItem>& items, Point screen_point, Window& owner,
+unsigned TrackPopupMenu(const std::vector<base::MenuItem>& items, Point screen_point, Window& owner,
                         const MenuStateQuery& state = {});
 
 // The handler gets the items and the state query and returns a command (0 = dismiss). An empty
 // function restores the real menu. Returns the previous handler.
 using PopupMenuHandler =
-    std::function<unsigned(const std::vector<MenuItem>&, const MenuStateQuery&)>;
+    std::function<unsigned(const std::vector<base::MenuItem>&, const MenuStateQuery&)>;
 PopupMenuHandler SetPopupMenuHandler(PopupMenuHandler handler);
 
 }  // namespace yilan::host

@@ -5,9 +5,9 @@
 #include <QPixmap>
 #include <map>
 
+#include "base/gbk_codec.h"
 #include "host/color.h"
 #include "host/cursor.h"
-#include "host/gbk_codec.h"
 #include "host/qt_bridge.h"
 #include "resources/resource_data.h"
 
@@ -62,17 +62,17 @@ std::string LoadString(unsigned id) {
   return FindString(id).value_or(std::string());
 }
 std::string LoadStringGbk(unsigned id) {
-  return Utf8ToGbk(LoadString(id));
+  return base::Utf8ToGbk(LoadString(id));
 }
 
-const MenuTemplate* LoadMenu(unsigned id) {
+const base::MenuTemplate* LoadMenu(unsigned id) {
   for (const auto& m : resources::Menus()) {
     if (m.id == id) return &m;
   }
   return nullptr;
 }
 
-const DialogTemplate* LoadDialog(unsigned id) {
+const base::DialogTemplate* LoadDialog(unsigned id) {
   for (const auto& d : resources::Dialogs()) {
     if (d.id == id) return &d;
   }

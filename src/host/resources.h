@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/dialog_template.h"
+#include "base/dialog_template.h"
+#include "base/menu_template.h"
 #include "host/geometry.h"
-#include "host/menu_template.h"
 
 namespace yilan::host {
 
@@ -20,8 +20,8 @@ std::string LoadString(unsigned id);
 // GBK; empty when unknown.
 std::string LoadStringGbk(unsigned id);
 
-const MenuTemplate* LoadMenu(unsigned id);
-const DialogTemplate* LoadDialog(unsigned id);
+const base::MenuTemplate* LoadMenu(unsigned id);
+const base::DialogTemplate* LoadDialog(unsigned id);
 
 std::optional<Size> BitmapSize(unsigned id);
 std::optional<Size> IconSize(unsigned id);

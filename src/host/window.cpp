@@ -16,7 +16,7 @@
 #include <QWidget>
 #include <map>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "host/key_map.h"
 #include "host/qt_bridge.h"
 #include "host/surface.h"
@@ -374,10 +374,10 @@ std::string Window::Text() const {
   return impl_->text;
 }
 void Window::SetTextGbk(std::string_view gbk) {
-  SetText(GbkToUtf8(gbk));
+  SetText(base::GbkToUtf8(gbk));
 }
 std::string Window::TextGbk() const {
-  return Utf8ToGbk(impl_->text);
+  return base::Utf8ToGbk(impl_->text);
 }
 
 LResult Window::SendMessage(unsigned message, WParam w, LParam l) {

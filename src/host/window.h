@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/message_target.h"
 #include "host/cursor.h"
 #include "host/geometry.h"
-#include "host/message_target.h"
 #include "host/window_messages.h"
 
 namespace yilan::host {
@@ -23,7 +23,7 @@ enum class WindowKind {
   kTopLevel,  // a framed main window
 };
 
-class Window : public MessageTarget {
+class Window : public base::MessageTarget {
  public:
   Window();
   ~Window() override;

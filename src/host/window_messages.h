@@ -4,9 +4,15 @@
 
 #include <cstdint>
 
-#include "host/message_target.h"
+#include "base/message_target.h"
 
 namespace yilan::host {
+
+// The message parameter types are the base layer's, so that the kernel can address a window
+// without the host.
+using base::LParam;
+using base::LResult;
+using base::WParam;
 
 constexpr unsigned WM_NULL = 0x0000;
 constexpr unsigned WM_SIZE = 0x0005;

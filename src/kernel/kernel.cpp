@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "kernel/framing.h"
 #include "kernel/login_message.h"
 #include "kernel/login_reply_check.h"
@@ -56,7 +56,7 @@ class Kernel::Channel : public host::StreamSocketListener, public FrameSink {
 
  private:
   // Delivers one notification; closes requested meanwhile wait for the outermost to return.
-  host::LResult Notify(ClxNotification& n, host::WParam wparam = 0);
+  base::LResult Notify(ClxNotification& n, base::WParam wparam = 0);
   void NotifyReceive(int32_t status, const FrameDecoder& d);
   void NotifySend(int32_t status, const uint8_t* buffer);
   void SocketError();
@@ -73,7 +73,7 @@ class Kernel::Channel : public host::StreamSocketListener, public FrameSink {
   std::string section_;         // upper case
   std::string group_section_;   // as the caller spelled it, for reading settings
   std::string third_text_gbk_;  // as the window answered event 2048, sent as it is
-  host::MessageTarget* window_ = nullptr;
+  base::MessageTarget* window_ = nullptr;
   std::unique_ptr<host::StreamSocket> socket_;
   bool sending_ = false;
   FrameDecoder decoder_;
@@ -99,12 +99,12 @@ class Kernel::Channel : public host::StreamSocketListener, public FrameSink {
 // ---------------------------------------------------------------------------------------------
 // Notifications
 
-host::LResult Kernel::Channel::Notify(ClxNotification& n, host::WParam wparam) {
+base::LResult Kernel::Channel::Notify(ClxNotification& n, base::WParam wparam) {
   n.channel = handle_;
   if (!window_) return 0;
   ++depth_;
-  host::LResult r =
-      window_->SendMessage(kernel_.notify_message_, wparam, reinterpret_cast<host::LParam>(&n));
+  base::LResult r =
+      window_->SendMessage(kernel_.notify_message_, wparam, reinterpret_cast<base::LParam>(&n));
   --depth_;
   return r;
 }
@@ -153,7 +153,7 @@ bool Kernel::Channel::Open(const ConnectRequest& request, ServerEntry server) {
 
   if (server_.flags & kServerMultiPort) {
     // Branch IDs are kept as texts of the settings store.
-    int port = PortForBranch(kernel_.store_, server_.name, host::GbkToUtf8(third_text_gbk_));
+    int port = PortForBranch(kernel_.store_, server_.name, base::GbkToUtf8(third_text_gbk_));
     if (port > 0) server_.port = port;
   }
   login_protocol_ = request.login_protocol;
@@ -300,7 +300,7 @@ void Kernel::Channel::OnConnected(bool ok) {
           Queue(reinterpret_cast<const uint8_t*>(req.data()), req.size());
         } else {
           auto req =
-              BuildSocksRequest(server_.address, server_.port, host::Utf8ToGbk(proxy_->user));
+              BuildSocksRequest(server_.address, server_.port, base::Utf8ToGbk(proxy_->user));
           Queue(req.data(), req.size());
         }
       } else {
@@ -393,8 +393,8 @@ void Kernel::Channel::StartLogin() {
   mode_ = kLogin;
   LoginMessage login;
   login.protocol = login_protocol_;
-  login.user = host::Utf8ToGbk(user_);
-  login.password = host::Utf8ToGbk(password_);
+  login.user = base::Utf8ToGbk(user_);
+  login.password = base::Utf8ToGbk(password_);
   login.third_text = third_text_gbk_;
   auto message = BuildLoginMessage(login);
   Queue(message.data(), message.size());
@@ -413,9 +413,9 @@ void Kernel::Channel::HandleLoginReply(std::span<const uint8_t> bytes) {
   if (server_index_ >= 0 && !section_.empty()) {
     if (!reply->dynamic_addresses.empty()) {
       StoreDynamicAddresses(kernel_.store_, server_.name, section_,
-                            host::GbkToUtf8(reply->dynamic_addresses));
+                            base::GbkToUtf8(reply->dynamic_addresses));
     }
-    auto branches = ParseBranchList(host::GbkToUtf8(reply->branch_list));
+    auto branches = ParseBranchList(base::GbkToUtf8(reply->branch_list));
     if (!branches.empty()) StoreBranches(kernel_.store_, server_.name, branches);
   }
   if (reply->Accepted()) {
@@ -428,7 +428,7 @@ void Kernel::Channel::HandleLoginReply(std::span<const uint8_t> bytes) {
     Notify(n);
     return;
   }
-  std::string text = host::GbkToUtf8(reply->error_text);
+  std::string text = base::GbkToUtf8(reply->error_text);
   Close(reply->status == static_cast<uint8_t>(LoginStatus::kTryAnotherAddress), &text);
 }
 
@@ -502,15 +502,15 @@ void Kernel::Channel::Write() {
 // ---------------------------------------------------------------------------------------------
 // Kernel
 
-Kernel::Kernel(host::SettingsStore& store, SocketFactory factory)
+Kernel::Kernel(base::SettingsStore& store, SocketFactory factory)
     : store_(store), factory_(std::move(factory)) {}
 
 Kernel::~Kernel() {
   for (auto& [handle, channel] : channels_) channel->destroyed = true;
 }
 
-bool Kernel::KernelStartup(host::MessageTarget*) {
-  notify_message_ = host::RegisterWindowMessage("Clx Notify");
+bool Kernel::KernelStartup(base::MessageTarget*) {
+  notify_message_ = base::RegisterWindowMessage("Clx Notify");
   return true;
 }
 
@@ -541,7 +541,7 @@ void Kernel::Destroy(Channel* channel) {
     ClxNotification n;
     n.size = 12;
     n.event = kClxShutdownDone;
-    shutdown_window_->SendMessage(notify_message_, 0, reinterpret_cast<host::LParam>(&n));
+    shutdown_window_->SendMessage(notify_message_, 0, reinterpret_cast<base::LParam>(&n));
   }
 }
 
@@ -610,7 +610,7 @@ bool Kernel::ChannelSend(ChannelHandle handle, const uint8_t* bytes, size_t leng
   return ok;
 }
 
-void Kernel::ShutdownAll(host::MessageTarget* window) {
+void Kernel::ShutdownAll(base::MessageTarget* window) {
   Enter();
   shutdown_window_ = window;
   shutdown_requested_ = true;
@@ -627,7 +627,7 @@ void Kernel::ShutdownAll(host::MessageTarget* window) {
     ClxNotification n;
     n.size = 12;
     n.event = kClxShutdownDone;
-    shutdown_window_->SendMessage(notify_message_, 0, reinterpret_cast<host::LParam>(&n));
+    shutdown_window_->SendMessage(notify_message_, 0, reinterpret_cast<base::LParam>(&n));
   }
   Leave();
 }

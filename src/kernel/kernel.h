@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/message_target.h"
-#include "host/settings_store.h"
+#include "base/message_target.h"
+#include "base/settings_store.h"
 #include "host/stream_socket.h"
 #include "kernel/clx_notification.h"
 
@@ -28,7 +28,7 @@ struct ConnectRequest {
   std::string address_override;  // replaces the server entry's address when not empty
   uint8_t login_protocol = 0;    // first byte of the kernel login; the main frame uses 10
   uint8_t reserved = 0;
-  host::MessageTarget* window = nullptr;  // receiver of the notifications
+  base::MessageTarget* window = nullptr;  // receiver of the notifications
   ChannelHandle* channel_slot = nullptr;  // receives the new handle, 0 on failure
   int32_t fixed_address = 0;              // 1: never retry at another address
   uint16_t port_override = 0;             // replaces the server entry's port when > 0
@@ -46,16 +46,16 @@ class Kernel {
   using SocketFactory =
       std::function<std::unique_ptr<host::StreamSocket>(host::StreamSocketListener&)>;
 
-  // `store` holds the server settings (the program passes host::Settings()). Without a factory
+  // `store` holds the server settings (the program passes base::Settings()). Without a factory
   // the platform socket is used.
-  explicit Kernel(host::SettingsStore& store, SocketFactory factory = {});
+  explicit Kernel(base::SettingsStore& store, SocketFactory factory = {});
   Kernel(const Kernel&) = delete;
   Kernel& operator=(const Kernel&) = delete;
   // Drops every channel without notifications.
   ~Kernel();
 
   // Registers "Clx Notify". Returns false when the socket layer cannot be used.
-  bool KernelStartup(host::MessageTarget* window);
+  bool KernelStartup(base::MessageTarget* window);
   unsigned NotifyMessage() const { return notify_message_; }
 
   // Creates a channel and starts connecting; the handle is in the request's slot before any
@@ -72,7 +72,7 @@ class Kernel {
   bool ChannelSend(ChannelHandle channel, const uint8_t* bytes, size_t length);
   const std::string& LastError() const { return last_error_; }
   // Closes every channel (as failed); event 16 goes to `window` when none is left.
-  void ShutdownAll(host::MessageTarget* window);
+  void ShutdownAll(base::MessageTarget* window);
   bool IsOpen(ChannelHandle channel) const;
 
   // Called after a channel has been destroyed. Optional.
@@ -93,7 +93,7 @@ class Kernel {
   void Enter() { ++entry_depth_; }
   void Leave();
 
-  host::SettingsStore& store_;
+  base::SettingsStore& store_;
   SocketFactory factory_;
   unsigned notify_message_ = 0;
   std::map<ChannelHandle, std::unique_ptr<Channel>> channels_;
@@ -101,7 +101,7 @@ class Kernel {
   std::vector<std::unique_ptr<Channel>> graveyard_;
   int entry_depth_ = 0;
   ChannelHandle next_handle_ = 1;
-  host::MessageTarget* shutdown_window_ = nullptr;
+  base::MessageTarget* shutdown_window_ = nullptr;
   bool shutdown_requested_ = false;
   std::string last_error_;
   std::function<void(ChannelHandle)> destroy_hook_;

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <random>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 
 namespace yilan::kernel {
 namespace {
@@ -247,7 +247,7 @@ std::optional<std::string> NextDynamicAddress(const SettingsStore& store,
 }
 
 std::string EncodePassword(std::string_view password, unsigned seed_element) {
-  std::u16string units = host::Utf8ToUtf16(password);
+  std::u16string units = base::Utf8ToUtf16(password);
   std::vector<unsigned> e;
   e.reserve(units.size() + 1);
   e.push_back(seed_element & 0xFFFF);
@@ -258,7 +258,7 @@ std::string EncodePassword(std::string_view password, unsigned seed_element) {
     out += static_cast<char16_t>('A' + (v & 15));
     out += static_cast<char16_t>('A' + v / 16);
   }
-  return host::Utf16ToUtf8(out);
+  return base::Utf16ToUtf8(out);
 }
 
 std::string EncodePassword(std::string_view password) {
@@ -268,7 +268,7 @@ std::string EncodePassword(std::string_view password) {
 }
 
 std::string DecodePassword(std::string_view stored) {
-  std::u16string units = host::Utf8ToUtf16(stored);
+  std::u16string units = base::Utf8ToUtf16(stored);
   if (units.size() % 2 != 0) return {};
   std::u16string plain;
   unsigned prev = 0;
@@ -282,7 +282,7 @@ std::string DecodePassword(std::string_view stored) {
     }
     prev = v;
   }
-  return host::Utf16ToUtf8(plain);
+  return base::Utf16ToUtf8(plain);
 }
 
 }  // namespace yilan::kernel

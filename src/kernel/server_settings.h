@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "host/settings_store.h"
+#include "base/settings_store.h"
 
 namespace yilan::kernel {
 
-using host::SettingsStore;
+using base::SettingsStore;
 
 inline constexpr std::string_view kQuoteSection = "HQ_Server";
 inline constexpr int kDefaultServerPort = 8001;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 
 namespace yilan::protocol {
 
@@ -58,7 +58,7 @@ constexpr std::array<PositionKind, 4> kShenzhenPositions = {{{0, 26}, {1, 28}, {
 const std::vector<std::string>& GbkNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> result;
-    for (const NameKind& entry : kKindsByName) result.push_back(host::Utf8ToGbk(entry.name));
+    for (const NameKind& entry : kKindsByName) result.push_back(base::Utf8ToGbk(entry.name));
     return result;
   }();
   return names;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "protocol/byte_reader.h"
 #include "protocol/request_type.h"
 
@@ -55,11 +55,11 @@ StationOutcome HandleStationInfo(const StationInfo& info, const StationContext& 
   outcome.connections = info.connections;
 
   if (info.flags & kStationEmergencyNotice) {
-    outcome.message = host::Utf8ToGbk("今日有紧急公告！ 请查阅。\r\n");
+    outcome.message = base::Utf8ToGbk("今日有紧急公告！ 请查阅。\r\n");
   }
 
   if (info.name.empty() || context.local_user) {
-    outcome.name = host::Utf8ToGbk(context.quote_channel_exists ? "塔维克弈澜" : "本地");
+    outcome.name = base::Utf8ToGbk(context.quote_channel_exists ? "塔维克弈澜" : "本地");
   } else {
     outcome.name = info.name;
   }
@@ -79,7 +79,7 @@ StationOutcome HandleStationInfo(const StationInfo& info, const StationContext& 
                   "您是总第 %ld 位访问者。\r\n今日第 %ld 位。\r\n同时连接 %ld 位",
                   static_cast<long>(info.total_visitors), static_cast<long>(info.visitors_today),
                   static_cast<long>(info.connections));
-    outcome.message += host::Utf8ToGbk(text);
+    outcome.message += base::Utf8ToGbk(text);
   }
   return outcome;
 }

@@ -2,9 +2,9 @@
 
 namespace yilan::resources {
 
-using host::ControlKind;
-using host::ControlTemplate;
-using host::DialogTemplate;
+using base::ControlKind;
+using base::ControlTemplate;
+using base::DialogTemplate;
 
 namespace {
 
@@ -21,10 +21,10 @@ DialogTemplate ParameterDialog(unsigned id, const char* caption, int cx, int cy,
 }
 
 ControlTemplate Edit(int id, int x, int y, int cx, int cy) {
-  return {id, ControlKind::kEdit, "", x, y, cx, cy, host::CS_AUTOHSCROLL, 0, 0};
+  return {id, ControlKind::kEdit, "", x, y, cx, cy, base::CS_AUTOHSCROLL, 0, 0};
 }
 ControlTemplate Label(const char* text, int x, int y, int cx, int cy) {
-  return {host::IDC_STATIC, ControlKind::kStatic, text, x, y, cx, cy, 0, 0, 0};
+  return {base::IDC_STATIC, ControlKind::kStatic, text, x, y, cx, cy, 0, 0, 0};
 }
 ControlTemplate Button(const char* text, int id, int x, int y, int cx, int cy) {
   return {

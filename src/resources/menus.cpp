@@ -2,8 +2,8 @@
 
 namespace yilan::resources {
 
-using host::MenuItem;
-using host::MenuTemplate;
+using base::MenuItem;
+using base::MenuTemplate;
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/dialog_template.h"
-#include "host/menu_template.h"
+#include "base/dialog_template.h"
+#include "base/menu_template.h"
 
 namespace yilan::resources {
 
@@ -37,14 +37,14 @@ struct AcceleratorEntry {
 };
 
 std::span<const StringEntry> Strings();
-const std::vector<host::MenuTemplate>& Menus();
+const std::vector<base::MenuTemplate>& Menus();
 // The main frame's accelerators (with main menu 2).
 std::span<const AcceleratorEntry> Accelerators();
-const std::vector<host::DialogTemplate>& Dialogs();
+const std::vector<base::DialogTemplate>& Dialogs();
 // The shell's own templates (shell_dialogs.cpp); Dialogs() includes them.
-std::vector<host::DialogTemplate> ShellDialogs();
+std::vector<base::DialogTemplate> ShellDialogs();
 // The user tools' templates (tools_dialogs.cpp); Dialogs() includes them.
-std::vector<host::DialogTemplate> ToolDialogs();
+std::vector<base::DialogTemplate> ToolDialogs();
 std::span<const ImageEntry> Bitmaps();
 std::span<const ImageEntry> Icons();
 std::span<const ImageEntry> Cursors();

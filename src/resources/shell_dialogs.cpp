@@ -5,9 +5,9 @@
 
 namespace yilan::resources {
 
-using host::ControlKind;
-using host::ControlTemplate;
-using host::DialogTemplate;
+using base::ControlKind;
+using base::ControlTemplate;
+using base::DialogTemplate;
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr int kOk = 1;
 constexpr int kCancel = 2;
 
 ControlTemplate Label(const char* text, int x, int y, int cx, int cy = 10) {
-  return {host::IDC_STATIC, ControlKind::kStatic, text, x, y, cx, cy, 0, 0, 0};
+  return {base::IDC_STATIC, ControlKind::kStatic, text, x, y, cx, cy, 0, 0, 0};
 }
 
 DialogTemplate Make(unsigned id, const char* caption, int cx, int cy,
@@ -40,9 +40,9 @@ std::vector<DialogTemplate> ShellDialogs() {
                Label("主站地址", 6, 8, 40),
                {IDC_LOGIN_SERVER, K::kComboList, "", 50, 6, 134, 80},
                Label("用户ID", 6, 24, 40),
-               {IDC_LOGIN_USER, K::kEdit, "", 50, 22, 134, 12, host::CS_AUTOHSCROLL},
+               {IDC_LOGIN_USER, K::kEdit, "", 50, 22, 134, 12, base::CS_AUTOHSCROLL},
                Label("口令", 6, 40, 40),
-               {IDC_LOGIN_PASSWORD, K::kPasswordEdit, "", 50, 38, 134, 12, host::CS_AUTOHSCROLL},
+               {IDC_LOGIN_PASSWORD, K::kPasswordEdit, "", 50, 38, 134, 12, base::CS_AUTOHSCROLL},
                Label("通讯方式", 6, 56, 40),
                {IDC_LOGIN_PROTOCOL, K::kComboList, "", 50, 54, 134, 60},
                {IDC_LOGIN_SAVE, K::kCheck, "保存口令", 50, 70, 60, 10},
@@ -50,17 +50,17 @@ std::vector<DialogTemplate> ShellDialogs() {
                {kCancel, K::kButton, "取消", 68, 88, 50, 14},
                {IDC_LOGIN_SETTINGS, K::kButton, "通讯设置", 130, 88, 54, 14},
                {IDC_LOGIN_GUEST, K::kButton, "浏览用户", 130, 70, 54, 14,
-                host::CS_HIDDEN | host::CS_DISABLED},
+                base::CS_HIDDEN | base::CS_DISABLED},
            }),
       Make(kProgressDialog, "连接到主站", 180, 60,
            {
                {IDC_PROGRESS_TEXT, K::kStatic, "", 6, 6, 168, 12},
-               {IDC_PROGRESS_BAR, K::kStatic, "", 6, 22, 168, 10, host::CS_HIDDEN},
+               {IDC_PROGRESS_BAR, K::kStatic, "", 6, 22, 168, 10, base::CS_HIDDEN},
                {IDC_PROGRESS_ABORT, K::kDefaultButton, "终止", 65, 40, 50, 14},
            }),
       Make(kMessageDialog, "紧急公告", 200, 120,
            {
-               {IDC_MESSAGE_TEXT, K::kMultilineEdit, "", 6, 6, 188, 88, host::CS_READONLY},
+               {IDC_MESSAGE_TEXT, K::kMultilineEdit, "", 6, 6, 188, 88, base::CS_READONLY},
                {kOk, K::kDefaultButton, "确定", 75, 100, 50, 14},
            }),
       Make(kCommSettingsDialog, "通讯设置", 210, 150,
@@ -71,9 +71,9 @@ std::vector<DialogTemplate> ShellDialogs() {
                {IDC_COMM_EDIT, K::kButton, "设置", 86, 22, 36, 13},
                {IDC_COMM_DELETE, K::kButton, "删除", 128, 22, 36, 13},
                Label("用户ID", 6, 44, 36),
-               {IDC_COMM_USER, K::kEdit, "", 44, 42, 100, 12, host::CS_AUTOHSCROLL},
+               {IDC_COMM_USER, K::kEdit, "", 44, 42, 100, 12, base::CS_AUTOHSCROLL},
                Label("用户密码", 6, 60, 36),
-               {IDC_COMM_PASSWORD, K::kPasswordEdit, "", 44, 58, 100, 12, host::CS_AUTOHSCROLL},
+               {IDC_COMM_PASSWORD, K::kPasswordEdit, "", 44, 58, 100, 12, base::CS_AUTOHSCROLL},
                {IDC_COMM_SAVE, K::kCheck, "保存密码", 150, 59, 54, 10},
                {IDC_COMM_DIAL, K::kCheck, "使用拨号网络", 6, 78, 64, 10},
                {IDC_COMM_DIAL_ENTRY, K::kComboList, "", 74, 76, 130, 60},
@@ -85,9 +85,9 @@ std::vector<DialogTemplate> ShellDialogs() {
       Make(kServerInfoDialog, "行情主站信息", 170, 80,
            {
                Label("主站名称", 6, 8, 50),
-               {IDC_SERVER_NAME, K::kEdit, "", 60, 6, 104, 12, host::CS_AUTOHSCROLL, 0, 40},
+               {IDC_SERVER_NAME, K::kEdit, "", 60, 6, 104, 12, base::CS_AUTOHSCROLL, 0, 40},
                Label("Internet地址", 6, 24, 50),
-               {IDC_SERVER_ADDRESS, K::kEdit, "", 60, 22, 104, 12, host::CS_AUTOHSCROLL},
+               {IDC_SERVER_ADDRESS, K::kEdit, "", 60, 22, 104, 12, base::CS_AUTOHSCROLL},
                Label("端口号", 6, 40, 50),
                {IDC_SERVER_PORT, K::kEdit, "8001", 60, 38, 40, 12},
                {kOk, K::kDefaultButton, "确定", 30, 60, 50, 14},
@@ -96,32 +96,32 @@ std::vector<DialogTemplate> ShellDialogs() {
       Make(kProxyDialog, "设置代理服务器", 180, 110,
            {
                Label("用户ID", 6, 8, 40),
-               {IDC_PROXY_USER, K::kEdit, "", 50, 6, 124, 12, host::CS_AUTOHSCROLL},
+               {IDC_PROXY_USER, K::kEdit, "", 50, 6, 124, 12, base::CS_AUTOHSCROLL},
                Label("密码", 6, 24, 40),
-               {IDC_PROXY_PASSWORD, K::kPasswordEdit, "", 50, 22, 124, 12, host::CS_AUTOHSCROLL},
+               {IDC_PROXY_PASSWORD, K::kPasswordEdit, "", 50, 22, 124, 12, base::CS_AUTOHSCROLL},
                Label("IP地址", 6, 40, 40),
-               {IDC_PROXY_ADDRESS, K::kEdit, "", 50, 38, 124, 12, host::CS_AUTOHSCROLL},
+               {IDC_PROXY_ADDRESS, K::kEdit, "", 50, 38, 124, 12, base::CS_AUTOHSCROLL},
                Label("端口号", 6, 56, 40),
                {IDC_PROXY_PORT, K::kEdit, "1080", 50, 54, 40, 12},
                Label("代理协议", 6, 72, 40),
                {IDC_PROXY_HTTP, K::kRadio, "HTTP", 50, 72, 40, 10,
-                host::CS_GROUP | host::CS_DISABLED},
-               {IDC_PROXY_SOCKS, K::kRadio, "Socks", 96, 72, 40, 10, host::CS_CHECKED},
+                base::CS_GROUP | base::CS_DISABLED},
+               {IDC_PROXY_SOCKS, K::kRadio, "Socks", 96, 72, 40, 10, base::CS_CHECKED},
                {kOk, K::kDefaultButton, "确定", 36, 90, 50, 14},
                {kCancel, K::kButton, "取消", 96, 90, 50, 14},
            }),
       Make(kRiskDialog, "网上交易风险揭示书", 220, 170,
            {
-               {IDC_RISK_TEXT, K::kMultilineEdit, "", 6, 6, 208, 126, host::CS_READONLY},
+               {IDC_RISK_TEXT, K::kMultilineEdit, "", 6, 6, 208, 126, base::CS_READONLY},
                {IDC_RISK_NOT_AGAIN, K::kCheck, "下次启动不再显示", 6, 140, 90, 10},
                {kOk, K::kDefaultButton, "我明白", 150, 138, 60, 14},
            }),
       Make(kAboutDialog, "关于弈澜网上股票交易分析系统", 180, 70,
            {
                {IDC_ABOUT_TITLE, K::kStatic, "弈澜网上股票交易分析系统 V3.20", 6, 10, 168, 12,
-                host::CS_CENTER},
-               {host::IDC_STATIC, K::kStatic, "实时行情 · 分析 · 资讯", 6, 26, 168, 10,
-                host::CS_CENTER},
+                base::CS_CENTER},
+               {base::IDC_STATIC, K::kStatic, "实时行情 · 分析 · 资讯", 6, 26, 168, 10,
+                base::CS_CENTER},
                {kOk, K::kDefaultButton, "确定", 65, 48, 50, 14},
            }),
   };

@@ -4,17 +4,17 @@
 
 namespace yilan::resources {
 
-std::vector<host::DialogTemplate> ToolDialogs() {
-  using K = host::ControlKind;
-  using host::ControlTemplate;
+std::vector<base::DialogTemplate> ToolDialogs() {
+  using K = base::ControlKind;
+  using base::ControlTemplate;
   constexpr int kCancel = 2;
   auto label = [](const char* text, int x, int y, int cx, int cy) {
-    return ControlTemplate{host::IDC_STATIC, K::kStatic, text, x, y, cx, cy, 0, 0, 0};
+    return ControlTemplate{base::IDC_STATIC, K::kStatic, text, x, y, cx, cy, 0, 0, 0};
   };
   auto group = [](const char* text, int x, int y, int cx, int cy) {
-    return ControlTemplate{host::IDC_STATIC, K::kGroup, text, x, y, cx, cy, 0, 0, 0};
+    return ControlTemplate{base::IDC_STATIC, K::kGroup, text, x, y, cx, cy, 0, 0, 0};
   };
-  host::DialogTemplate user_stock;
+  base::DialogTemplate user_stock;
   user_stock.id = kUserStockDialog;
   user_stock.caption = "设定用户自选股";
   user_stock.cx = 237;
@@ -26,20 +26,20 @@ std::vector<host::DialogTemplate> ToolDialogs() {
       group("用户自选股列表：", 155, 1, 79, 125),
       group("", 6, 8, 71, 89),
       label("请输入股票代号或拼音简称：", 13, 13, 60, 16),
-      {IDC_USERSTOCK_BY_CODE, K::kRadio, "按代号", 12, 32, 34, 10, host::CS_GROUP, 0, 0},
-      {IDC_USERSTOCK_BY_ABBREVIATION, K::kRadio, "按拼音简称", 12, 44, 60, 10, host::CS_CHECKED, 0,
+      {IDC_USERSTOCK_BY_CODE, K::kRadio, "按代号", 12, 32, 34, 10, base::CS_GROUP, 0, 0},
+      {IDC_USERSTOCK_BY_ABBREVIATION, K::kRadio, "按拼音简称", 12, 44, 60, 10, base::CS_CHECKED, 0,
        0},
-      {IDC_USERSTOCK_SEARCH, K::kEdit, "", 10, 72, 61, 12, host::CS_AUTOHSCROLL, 0, 6},
+      {IDC_USERSTOCK_SEARCH, K::kEdit, "", 10, 72, 61, 12, base::CS_AUTOHSCROLL, 0, 6},
       label("双击此股票列表以添加用户自选股。", 83, 3, 70, 17),
-      {IDC_USERSTOCK_ALL_LIST, K::kListBox, "", 82, 18, 70, 79, host::CS_SORTED, 0, 0},
+      {IDC_USERSTOCK_ALL_LIST, K::kListBox, "", 82, 18, 70, 79, base::CS_SORTED, 0, 0},
       label("双击此股票列表以删除用户自选股。", 164, 10, 70, 19),
       {IDC_USERSTOCK_USER_LIST, K::kListBox, "", 161, 33, 73, 88, 0, 0, 0},
       {IDC_USERSTOCK_SAVE, K::kButton, "保存自选股设定", 83, 103, 62, 12, 0, 0, 0},
       {IDC_USERSTOCK_DELETE_ALL, K::kButton, "删除全部自选股", 6, 102, 62, 12, 0, 0, 0},
       {IDC_USERSTOCK_CLOSE, K::kButton, "关  闭", 6, 119, 42, 12, 0, 0, 0},
       {kCancel, K::kButton, "取  消", 83, 119, 42, 12, 0, 0, 0},
-      {IDC_USERSTOCK_ADD, K::kButton, "", 144, 112, 9, 6, host::CS_HIDDEN, 0, 0},
-      {IDC_USERSTOCK_IDLE, K::kDefaultButton, "", 144, 125, 9, 6, host::CS_HIDDEN, 0, 0},
+      {IDC_USERSTOCK_ADD, K::kButton, "", 144, 112, 9, 6, base::CS_HIDDEN, 0, 0},
+      {IDC_USERSTOCK_IDLE, K::kDefaultButton, "", 144, 125, 9, 6, base::CS_HIDDEN, 0, 0},
   };
   return {user_stock};
 }

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "host/virtual_keys.h"
 #include "protocol/index_kind.h"
 #include "shell/page_routing.h"
@@ -12,7 +12,7 @@ namespace yilan::shell {
 namespace {
 
 std::string Gbk(std::string_view utf8) {
-  return host::Utf8ToGbk(utf8);
+  return base::Utf8ToGbk(utf8);
 }
 
 char AsciiUpper(char c) {

@@ -20,7 +20,7 @@ std::string EntryText(const kernel::ServerEntry& s) {
 
 }  // namespace
 
-CCommSettingsDialog::CCommSettingsDialog(host::SettingsStore& store, std::string section,
+CCommSettingsDialog::CCommSettingsDialog(base::SettingsStore& store, std::string section,
                                          host::Window* parent)
     : host::Dialog(kCommSettingsDialog, parent), store_(store), section_(std::move(section)) {}
 
@@ -155,7 +155,7 @@ void CCommSettingsDialog::OnOK() {
     host::MessageBox("请选择一主站!", Caption(), host::MB_OK | host::MB_ICONWARNING);
     return;
   }
-  host::SettingsStore::Batch batch(store_);
+  base::SettingsStore::Batch batch(store_);
   kernel::SetServerCount(store_, section_, entries);
   kernel::SetCurrentServer(store_, section_, selection < 0 ? 0 : selection);
   StoreAccount(selection);

@@ -5,14 +5,14 @@
 
 #include <string>
 
+#include "base/settings_store.h"
 #include "host/dialog.h"
-#include "host/settings_store.h"
 
 namespace yilan::shell {
 
 class CCommSettingsDialog : public host::Dialog {
  public:
-  CCommSettingsDialog(host::SettingsStore& store, std::string section,
+  CCommSettingsDialog(base::SettingsStore& store, std::string section,
                       host::Window* parent = nullptr);
 
  protected:
@@ -30,7 +30,7 @@ class CCommSettingsDialog : public host::Dialog {
   void DeleteSelectedServer();
   void UpdateProxyButton();
 
-  host::SettingsStore& store_;
+  base::SettingsStore& store_;
   std::string section_;
   int shown_ = -1;  // the entry whose account the fields show
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 
 namespace yilan::shell {
 
@@ -39,9 +39,9 @@ int AddDecimal(std::vector<TextRun>& runs, int x, std::string_view number, int c
 std::optional<std::string> FormatIndexPaneText(uint32_t pane_id, const IndexFigures& figures) {
   std::string text;
   if (pane_id == kShanghaiIndexPane) {
-    text = "+" + host::Utf8ToGbk("上证") + ";";
+    text = "+" + base::Utf8ToGbk("上证") + ";";
   } else if (pane_id == kShenzhenIndexPane) {
-    text = "+" + host::Utf8ToGbk("深证") + ";";
+    text = "+" + base::Utf8ToGbk("深证") + ";";
   } else {
     return std::nullopt;
   }
@@ -128,12 +128,12 @@ IndexPaneDrawing LayoutIndexPane(std::string_view gbk, const host::Rect& content
   x += 5;
   d.runs.push_back({x, f.turnover, 6, RunFont::kBar, false});
   x += width(RunFont::kBar, f.turnover);
-  const std::string wan = host::Utf8ToGbk("万");
+  const std::string wan = base::Utf8ToGbk("万");
   d.runs.push_back({x, wan, 19, RunFont::kBar, false});
   x += width(RunFont::kBar, wan) + 5;
   d.runs.push_back({x, f.volume, 1, RunFont::kBar, false});
   x += width(RunFont::kBar, f.volume);
-  d.runs.push_back({x, host::Utf8ToGbk("手"), 19, RunFont::kBar, false});
+  d.runs.push_back({x, base::Utf8ToGbk("手"), 19, RunFont::kBar, false});
   return d;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 
 namespace yilan::shell {
 
@@ -27,7 +27,7 @@ std::string InfoBarState::SetRemaining(int seconds) {
     return {};
   }
   remaining_ = seconds;
-  if (seconds == kLineBroken) return host::Utf8ToGbk("线路已断");
+  if (seconds == kLineBroken) return base::Utf8ToGbk("线路已断");
   return {};
 }
 
@@ -39,7 +39,7 @@ InfoBarState::TickTexts InfoBarState::Tick(int hour, int minute, int second) {
     --remaining_;
     texts.remaining = FormatRemainingTime(remaining_);
   } else if (remaining_ == 0) {
-    texts.remaining = host::Utf8ToGbk("已超时");
+    texts.remaining = base::Utf8ToGbk("已超时");
     remaining_ = kLineBroken;
   }
   return texts;

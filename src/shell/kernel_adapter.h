@@ -2,7 +2,7 @@
 // notification records into the session's events.
 #pragma once
 
-#include "host/message_target.h"
+#include "base/message_target.h"
 #include "kernel/clx_notification.h"
 #include "kernel/kernel.h"
 #include "shell/kernel_port.h"
@@ -11,7 +11,7 @@ namespace yilan::shell {
 
 class KernelAdapter : public KernelPort {
  public:
-  KernelAdapter(kernel::Kernel& kernel, host::MessageTarget& window)
+  KernelAdapter(kernel::Kernel& kernel, base::MessageTarget& window)
       : kernel_(kernel), window_(window) {}
 
   bool OpenChannel(const ConnectParams& params, ChannelHandle& slot) override;
@@ -24,7 +24,7 @@ class KernelAdapter : public KernelPort {
 
  private:
   kernel::Kernel& kernel_;
-  host::MessageTarget& window_;
+  base::MessageTarget& window_;
 };
 
 // The event a notification carries. The record must outlive the event (buffers are borrowed;

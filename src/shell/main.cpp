@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/settings_store.h"
 #include "host/application.h"
 #include "host/color.h"
 #include "host/dialog.h"
 #include "host/font_table.h"
 #include "host/message_box.h"
-#include "host/settings_store.h"
 #include "shell/client_options.h"
 #include "shell/main_frame.h"
 #include "shell/process_memory.h"
@@ -42,12 +42,12 @@ int main(int argc, char** argv) {
   }
   const shell::ClientOptions& o = parsed.options;
   host::Application app(argc, argv, o.headless);
-  host::OpenGlobalSettings(o.config);
-  host::SettingsStore& store = host::Settings();
+  base::OpenGlobalSettings(o.config);
+  base::SettingsStore& store = base::Settings();
   if (!store.LoadMessage().empty())
     std::fprintf(stderr, "yilan: %s\n", store.LoadMessage().c_str());
   {
-    host::SettingsStore::Batch batch(store);
+    base::SettingsStore::Batch batch(store);
     for (const std::string& s : o.sets) {
       const std::optional<shell::SettingAssignment> a = shell::ParseSettingAssignment(s);
       if (!a) continue;  // checked with the options

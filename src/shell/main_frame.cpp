@@ -3,8 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "base/gbk_codec.h"
 #include "host/application.h"
-#include "host/gbk_codec.h"
 #include "host/message_box.h"
 #include "host/resources.h"
 #include "host/surface.h"
@@ -52,7 +52,7 @@ std::string DescriptorText(const pages::PageDescriptor& d) {
 
 std::string Utf16UnitToUtf8(unsigned ch) {
   const char16_t unit = static_cast<char16_t>(ch);
-  return host::Utf16ToUtf8(std::u16string_view(&unit, 1));
+  return base::Utf16ToUtf8(std::u16string_view(&unit, 1));
 }
 
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
@@ -63,8 +63,8 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 }
 
 // The menu text of a command in the main menu (the browser caption), or empty.
-std::string MenuText(const std::vector<host::MenuItem>& items, unsigned id) {
-  for (const host::MenuItem& item : items) {
+std::string MenuText(const std::vector<base::MenuItem>& items, unsigned id) {
+  for (const base::MenuItem& item : items) {
     if (item.IsPopup()) {
       std::string found = MenuText(item.popup, id);
       if (!found.empty()) return found;
@@ -91,7 +91,7 @@ void CPageArea::OnMouseMove(unsigned, host::Point) {
   if (Parent()) Parent()->SendMessage(kPointerOverChildMessage, 0, 0);
 }
 
-CMainFrame::CMainFrame(host::SettingsStore& store)
+CMainFrame::CMainFrame(base::SettingsStore& store)
     : store_(store),
       kernel_(store),
       adapter_(kernel_, *this),
@@ -115,7 +115,7 @@ bool CMainFrame::CreateFrame(const host::Rect& rect, StartMode mode) {
       !page_area_.Create(this, {}) || !code_list_box_.CreateListBox(this)) {
     return false;
   }
-  stock_message_ = host::RegisterWindowMessage("stock");
+  stock_message_ = base::RegisterWindowMessage("stock");
   info_bar_.SetText(host::LoadString(57345));
   info_bar_.ShowBar(true);
   index_bar_.ShowBar(true);
@@ -422,7 +422,7 @@ void CMainFrame::SetStatusText(std::string_view gbk) {
 }
 
 void CMainFrame::SetTitle(std::string_view gbk) {
-  document_title_ = host::GbkToUtf8(gbk);
+  document_title_ = base::GbkToUtf8(gbk);
   SetText(document_title_ + " - " + std::string(strings::kAppTitle));
 }
 
@@ -490,7 +490,7 @@ void CMainFrame::ShowTradingPage() {
 }
 
 void CMainFrame::EnterCodeText(std::string_view gbk) {
-  routing_requests_.push_back("EnterCode " + host::GbkToUtf8(gbk));
+  routing_requests_.push_back("EnterCode " + base::GbkToUtf8(gbk));
   code_box_.Enter(gbk);
   CodeBoxChanged();
   EnterCode();
@@ -757,7 +757,7 @@ void CMainFrame::ForwardChar(unsigned ch, unsigned, unsigned) {
     return;
   }
   if (ch < 0x20 || ch == 0x7F) return;
-  if (code_box_.Append(host::Utf8ToGbk(Utf16UnitToUtf8(ch)))) CodeBoxChanged();
+  if (code_box_.Append(base::Utf8ToGbk(Utf16UnitToUtf8(ch)))) CodeBoxChanged();
 }
 
 void CMainFrame::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
@@ -786,8 +786,8 @@ void CMainFrame::CodeBoxChanged() {
 void CMainFrame::RefillCodeList() {
   std::vector<std::pair<std::string, std::string>> indicators;
   for (const std::string& name : store_.ValueNames("技术指标")) {
-    indicators.emplace_back(host::Utf8ToGbk(name),
-                            host::Utf8ToGbk(store_.ReadText("技术指标", name, "")));
+    indicators.emplace_back(base::Utf8ToGbk(name),
+                            base::Utf8ToGbk(store_.ReadText("技术指标", name, "")));
   }
   const protocol::CodeTable* codes = Codes();
   code_list_box_.SetEntries(
@@ -851,7 +851,7 @@ void CMainFrame::OpenBrowser(const std::string& url, unsigned id) {
   char text[64];
   std::snprintf(text, sizeof text, "%d,%d,%d,%d", left, top, right, bottom);
   store_.WriteText("System", "HtmlPosition", text);
-  const host::MenuTemplate* menu = host::LoadMenu(2);
+  const base::MenuTemplate* menu = host::LoadMenu(2);
   const std::string caption = menu ? MenuText(menu->items, id) : std::string();
   web_addresses_.push_back(url);
   routing_requests_.push_back("Web " + caption + " " + url);
@@ -862,7 +862,7 @@ void CMainFrame::OpenCompanyWeb() {
   const int cur = store_.ReadInt("HQ_Server", "TCP/IP_Cur_Server", 0);
   const std::string address =
       store_.ReadText("HQ_Server", "TCP/IP_Address" + std::to_string(cur), "");
-  OpenBrowser("http://" + address + ":" + host::GbkToUtf8(session_->first_web_address()),
+  OpenBrowser("http://" + address + ":" + base::GbkToUtf8(session_->first_web_address()),
               kCmdCompanyWeb);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings_store.h"
+#include "base/settings_store.h"
 #include "host/window.h"
 #include "kernel/kernel.h"
 #include "pages/framework/page_doc.h"
@@ -73,7 +73,7 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   static constexpr unsigned kFrameTimer = 1;
   static constexpr unsigned kCodeTableArrivedMessage = 0x473;
 
-  explicit CMainFrame(host::SettingsStore& store);
+  explicit CMainFrame(base::SettingsStore& store);
   ~CMainFrame() override;
 
   // The window creation steps: display settings, bars, default server list, kernel start-up,
@@ -218,7 +218,7 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   void OpenOtherWeb(unsigned id);
   void OpenBrowser(const std::string& url, unsigned id);
 
-  host::SettingsStore& store_;
+  base::SettingsStore& store_;
   kernel::Kernel kernel_;
   KernelAdapter adapter_;
   protocol::RequestSequence sequence_;

@@ -1,6 +1,6 @@
 // CMainFrame::Describe and the dialog description the dumps share.
+#include "base/gbk_codec.h"
 #include "host/dialog.h"
-#include "host/gbk_codec.h"
 #include "pages/framework/base_page_view.h"
 #include "pages/framework/json_writer.h"
 #include "shell/describe_dialog.h"
@@ -27,11 +27,11 @@ void DescribeDialog(const host::Dialog& d, pages::JsonWriter& out) {
   out.BeginObject();
   out.Key("caption").String(d.Caption());
   out.Key("controls").BeginArray();
-  for (const host::ControlTemplate& c : d.Template().controls) {
-    if (c.id == host::IDC_STATIC) continue;
+  for (const base::ControlTemplate& c : d.Template().controls) {
+    if (c.id == base::IDC_STATIC) continue;
     out.BeginObject();
     out.Key("id").Int(c.id).Key("text").String(d.GetItemText(c.id));
-    if (c.kind == host::ControlKind::kListView) {
+    if (c.kind == base::ControlKind::kListView) {
       // Each row as its column texts.
       const int columns = d.ColumnCount(c.id);
       out.Key("rows").BeginArray();

@@ -1,6 +1,6 @@
 #include "shell/menu_page_view.h"
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "host/resources.h"
 #include "host/virtual_keys.h"
 #include "pages/framework/draw_list.h"
@@ -36,14 +36,14 @@ void CMenuPageView::InitialUpdate() {
   }
 }
 
-const std::vector<host::MenuItem>* CMenuPageView::Level() const {
+const std::vector<base::MenuItem>* CMenuPageView::Level() const {
   if (menu_ == nullptr) return nullptr;
   return MenuLevelAt(menu_->items, path_);
 }
 
 void CMenuPageView::ShowLevel(int current) {
-  const std::vector<host::MenuItem>* level = Level();
-  static const std::vector<host::MenuItem> kEmpty;
+  const std::vector<base::MenuItem>* level = Level();
+  static const std::vector<base::MenuItem> kEmpty;
   if (level == nullptr) level = &kEmpty;
   header_ = ParseMenuHeader(level->empty() ? std::string_view() : (*level)[0].text);
   pages::PageFrame* frame = Frame();
@@ -51,7 +51,7 @@ void CMenuPageView::ShowLevel(int current) {
   const host::ColorRef title_color =
       frame ? frame->GetColor(kTitleColor) : host::RGB(255, 255, 255);
   // The title first: showing the title bar resizes the page before the list measures it.
-  SetTitle(host::Utf8ToGbk(header_.title), title_color, title_font);
+  SetTitle(base::Utf8ToGbk(header_.title), title_color, title_font);
   if (list_ != nullptr) DestroyObject(list_);
   list_ = nullptr;
   while (!objects().empty()) DestroyObject(objects().back().get());
@@ -72,11 +72,11 @@ void CMenuPageView::ShowLevel(int current) {
 }
 
 unsigned CMenuPageView::CurrentCommand() const {
-  const std::vector<host::MenuItem>* level = Level();
+  const std::vector<base::MenuItem>* level = Level();
   if (level == nullptr || list_ == nullptr) return 0;
   const int p = list_->CurrentItem() + 1;
   if (p < 1 || p >= static_cast<int>(level->size())) return 0;
-  const host::MenuItem& item = (*level)[p];
+  const base::MenuItem& item = (*level)[p];
   return item.IsPopup() ? 0 : item.command;
 }
 
@@ -87,11 +87,11 @@ int CMenuPageView::OnPageKey(unsigned vk, unsigned repeat, unsigned flags) {
     case host::VK_RETURN: {
       // Typed digits belong to the code box: the frame opens them.
       if (frame && !frame->CodeBoxText().empty()) return 0;
-      const std::vector<host::MenuItem>* level = Level();
+      const std::vector<base::MenuItem>* level = Level();
       if (level == nullptr || list_ == nullptr) return 1;
       const int p = list_->CurrentItem() + 1;
       if (p < 1 || p >= static_cast<int>(level->size())) return 1;
-      const host::MenuItem& item = (*level)[p];
+      const base::MenuItem& item = (*level)[p];
       if (item.IsPopup()) {
         path_.push_back(p);
         ShowLevel(1);

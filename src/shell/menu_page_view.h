@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/menu_template.h"
+#include "base/menu_template.h"
 #include "pages/framework/base_page_view.h"
 #include "shell/home_button.h"
 #include "shell/menu_tree.h"
@@ -56,10 +56,10 @@ class CMenuPageView : public pages::CBasePageView {
  private:
   // Rebuilds the list from the level of `path_`, with entry `current` (1-based) current.
   void ShowLevel(int current);
-  const std::vector<host::MenuItem>* Level() const;
+  const std::vector<base::MenuItem>* Level() const;
   void PlaceHomeButton();
 
-  const host::MenuTemplate* menu_ = nullptr;
+  const base::MenuTemplate* menu_ = nullptr;
   std::vector<int> path_;
   pages::CDrawList* list_ = nullptr;
   MenuHeader header_;

@@ -2,7 +2,7 @@
 // pointer. It holds the main menu but sends no command.
 #pragma once
 
-#include "host/menu_template.h"
+#include "base/menu_template.h"
 #include "shell/new_status_bar.h"
 
 namespace yilan::shell {
@@ -15,7 +15,7 @@ class CMenuStatusBar : public CNewStatusBar {
 
   int hot_pane() const { return hot_; }
   bool pressed() const { return pressed_; }
-  const host::MenuTemplate* menu() const { return menu_; }
+  const base::MenuTemplate* menu() const { return menu_; }
 
   // Raises the pane under `p` (client coordinates) and lowers the previous one.
   void TrackPointer(host::Point p);
@@ -28,7 +28,7 @@ class CMenuStatusBar : public CNewStatusBar {
  private:
   int hot_ = -1;
   bool pressed_ = false;
-  const host::MenuTemplate* menu_ = nullptr;
+  const base::MenuTemplate* menu_ = nullptr;
 };
 
 }  // namespace yilan::shell

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 
 namespace yilan::shell {
 
@@ -62,22 +62,22 @@ MenuHeader ParseMenuHeader(std::string_view text) {
   return h;
 }
 
-const std::vector<host::MenuItem>* MenuLevelAt(const std::vector<host::MenuItem>& top,
+const std::vector<base::MenuItem>* MenuLevelAt(const std::vector<base::MenuItem>& top,
                                                std::span<const int> path) {
-  const std::vector<host::MenuItem>* level = &top;
+  const std::vector<base::MenuItem>* level = &top;
   for (int p : path) {
     if (p < 1 || p >= static_cast<int>(level->size())) return nullptr;
-    const host::MenuItem& item = (*level)[p];
+    const base::MenuItem& item = (*level)[p];
     if (!item.IsPopup()) return nullptr;
     level = &item.popup;
   }
   return level;
 }
 
-std::vector<std::string> MenuLevelTexts(const std::vector<host::MenuItem>& level) {
+std::vector<std::string> MenuLevelTexts(const std::vector<base::MenuItem>& level) {
   std::vector<std::string> texts;
   for (size_t i = 1; i < level.size(); ++i) {
-    std::string gbk = host::Utf8ToGbk(level[i].text);
+    std::string gbk = base::Utf8ToGbk(level[i].text);
     if (gbk.size() > kMaxEntryBytes) {
       // Cut before a double-byte character that would be split.
       size_t cut = 0;

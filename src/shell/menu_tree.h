@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/menu_template.h"
+#include "base/menu_template.h"
 
 namespace yilan::shell {
 
@@ -25,10 +25,10 @@ MenuHeader ParseMenuHeader(std::string_view text);
 
 // The level reached from `top` by the 1-based entry positions of `path`; null when a position
 // does not name a sub-menu.
-const std::vector<host::MenuItem>* MenuLevelAt(const std::vector<host::MenuItem>& top,
+const std::vector<base::MenuItem>* MenuLevelAt(const std::vector<base::MenuItem>& top,
                                                std::span<const int> path);
 
 // The shown texts of a level (entries 1 .. n-1), each cut to 127 bytes of GBK.
-std::vector<std::string> MenuLevelTexts(const std::vector<host::MenuItem>& level);
+std::vector<std::string> MenuLevelTexts(const std::vector<base::MenuItem>& level);
 
 }  // namespace yilan::shell

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "base/gbk_codec.h"
 #include "host/color.h"
-#include "host/gbk_codec.h"
 #include "host/resources.h"
 #include "host/surface.h"
 #include "shell/sys_control.h"
@@ -81,7 +81,7 @@ void CNewStatusBar::OnSize(unsigned, int, int) {
 }
 
 void CNewStatusBar::OnSetText(const std::string& utf8) {
-  if (layout_.PaneCount() > 0) SetPaneText(0, host::Utf8ToGbk(utf8));
+  if (layout_.PaneCount() > 0) SetPaneText(0, base::Utf8ToGbk(utf8));
 }
 
 void CNewStatusBar::OnLButtonDown(unsigned, host::Point p) {

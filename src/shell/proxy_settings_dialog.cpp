@@ -8,11 +8,11 @@ namespace yilan::shell {
 using namespace resources;
 using kernel::ValueName;
 
-CProxySettingsDialog::CProxySettingsDialog(host::SettingsStore& store, std::string section,
+CProxySettingsDialog::CProxySettingsDialog(base::SettingsStore& store, std::string section,
                                            host::Window* parent)
     : host::Dialog(kProxyDialog, parent), store_(store), section_(std::move(section)) {}
 
-kernel::ProxyEntry CProxySettingsDialog::StoredProxy(const host::SettingsStore& store,
+kernel::ProxyEntry CProxySettingsDialog::StoredProxy(const base::SettingsStore& store,
                                                      std::string_view section) {
   kernel::ProxyEntry p;
   p.user = store.ReadText(section, ValueName("%s_ProxyUser"));

@@ -4,26 +4,26 @@
 
 #include <string>
 
+#include "base/settings_store.h"
 #include "host/dialog.h"
-#include "host/settings_store.h"
 #include "kernel/server_settings.h"
 
 namespace yilan::shell {
 
 class CProxySettingsDialog : public host::Dialog {
  public:
-  CProxySettingsDialog(host::SettingsStore& store, std::string section,
+  CProxySettingsDialog(base::SettingsStore& store, std::string section,
                        host::Window* parent = nullptr);
 
   // The proxy values of a section as stored, whether or not the proxy is in use.
-  static kernel::ProxyEntry StoredProxy(const host::SettingsStore& store, std::string_view section);
+  static kernel::ProxyEntry StoredProxy(const base::SettingsStore& store, std::string_view section);
 
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
 
  private:
-  host::SettingsStore& store_;
+  base::SettingsStore& store_;
   std::string section_;
 };
 

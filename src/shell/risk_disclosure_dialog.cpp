@@ -17,7 +17,7 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
-CRiskDisclosureDialog::CRiskDisclosureDialog(host::SettingsStore& store, std::string text,
+CRiskDisclosureDialog::CRiskDisclosureDialog(base::SettingsStore& store, std::string text,
                                              host::Window* parent)
     : host::Dialog(kRiskDialog, parent), store_(store), text_(std::move(text)) {}
 
@@ -32,7 +32,7 @@ void CRiskDisclosureDialog::OnOK() {
   EndDialog(host::IDOK);
 }
 
-RiskResult ShowRiskDisclosure(host::SettingsStore& store, std::string_view text,
+RiskResult ShowRiskDisclosure(base::SettingsStore& store, std::string_view text,
                               bool has_main_window, host::Window* parent) {
   const std::string_view trimmed = Trim(text);
   if (trimmed.empty()) return RiskResult::kNothingToShow;

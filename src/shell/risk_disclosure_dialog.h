@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/settings_store.h"
 #include "host/dialog.h"
-#include "host/settings_store.h"
 
 namespace yilan::shell {
 
 class CRiskDisclosureDialog : public host::Dialog {
  public:
-  CRiskDisclosureDialog(host::SettingsStore& store, std::string text,
+  CRiskDisclosureDialog(base::SettingsStore& store, std::string text,
                         host::Window* parent = nullptr);
 
  protected:
@@ -19,7 +19,7 @@ class CRiskDisclosureDialog : public host::Dialog {
   void OnOK() override;
 
  private:
-  host::SettingsStore& store_;
+  base::SettingsStore& store_;
   std::string text_;
 };
 
@@ -28,7 +28,7 @@ enum class RiskResult { kNothingToShow, kNotShown, kUnderstood, kClosed };
 // The command's rule: `text` (string 57668) without leading and trailing blanks; empty shows
 // nothing. Otherwise the dialog is shown when there is a main window or System\RiskNotShow is
 // 0. "我明白" stores the check box in System\RiskNotShow; closing otherwise is a failure.
-RiskResult ShowRiskDisclosure(host::SettingsStore& store, std::string_view text,
+RiskResult ShowRiskDisclosure(base::SettingsStore& store, std::string_view text,
                               bool has_main_window, host::Window* parent = nullptr);
 
 }  // namespace yilan::shell

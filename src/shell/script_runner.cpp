@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/gbk_codec.h"
 #include "host/application.h"
 #include "host/dialog.h"
-#include "host/gbk_codec.h"
 #include "host/synthetic_input.h"
 #include "host/virtual_keys.h"
 #include "host/web_browser.h"
@@ -380,7 +380,7 @@ ScriptRunner::Flow ScriptRunner::Key(const Line& line) {
 }
 
 ScriptRunner::Flow ScriptRunner::Type(const Line& line) {
-  for (char16_t c : host::Utf8ToUtf16(line.rest)) InputTarget().PostMessage(host::WM_CHAR, c, 1);
+  for (char16_t c : base::Utf8ToUtf16(line.rest)) InputTarget().PostMessage(host::WM_CHAR, c, 1);
   return AfterInput();
 }
 
@@ -426,13 +426,13 @@ ScriptRunner::Flow ScriptRunner::DialogLines(const Line&) {
         continue;
       }
       const std::string value = l.rest.substr(l.rest.find(l.words[1]) + l.words[1].size() + 1);
-      host::ControlKind kind = host::ControlKind::kEdit;
-      for (const host::ControlTemplate& c : d.Template().controls) {
+      base::ControlKind kind = base::ControlKind::kEdit;
+      for (const base::ControlTemplate& c : d.Template().controls) {
         if (c.id == id) kind = c.kind;
       }
-      if (kind == host::ControlKind::kCheck || kind == host::ControlKind::kRadio) {
+      if (kind == base::ControlKind::kCheck || kind == base::ControlKind::kRadio) {
         d.CheckButton(id, value == "1");
-      } else if (kind == host::ControlKind::kComboList || kind == host::ControlKind::kListBox) {
+      } else if (kind == base::ControlKind::kComboList || kind == base::ControlKind::kListBox) {
         long long index = 0;
         if (ParseNumber(value, index)) d.ChooseItem(id, static_cast<int>(index));
       } else {
@@ -468,7 +468,7 @@ ScriptRunner::Flow ScriptRunner::Message(const Line& line) {
   if (line.words.size() > 3) {
     const size_t at =
         line.rest.find(line.words[3], line.rest.find(line.words[2]) + line.words[2].size());
-    message_texts_.push_back(std::make_unique<std::string>(host::Utf8ToGbk(line.rest.substr(at))));
+    message_texts_.push_back(std::make_unique<std::string>(base::Utf8ToGbk(line.rest.substr(at))));
     lparam = reinterpret_cast<host::LParam>(message_texts_.back()->c_str());
   }
   frame_.PostMessage(static_cast<unsigned>(number),

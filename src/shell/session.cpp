@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "kernel/server_settings.h"
 #include "protocol/index_panes.h"
 #include "protocol/init_request.h"
@@ -28,7 +28,7 @@ bool InPageRange(uint16_t type) {
 
 }  // namespace
 
-Session::Session(host::SettingsStore& store, KernelPort& kernel, SessionView& view,
+Session::Session(base::SettingsStore& store, KernelPort& kernel, SessionView& view,
                  protocol::RequestSequence& sequence)
     : store_(store), kernel_(kernel), view_(view), sequence_(sequence) {}
 
@@ -302,7 +302,7 @@ void Session::OnCompleteReply(const KernelEvent& event, uint16_t type) {
     case rt::kServerMessage:
       if (!Has(Silent)) {
         if (std::optional<std::string> text = protocol::ParseTextReply(payload)) {
-          view_.ShowMessageWindow(host::GbkToUtf8(*text), {});
+          view_.ShowMessageWindow(base::GbkToUtf8(*text), {});
         }
       }
       break;
@@ -325,7 +325,7 @@ void Session::OnCompleteReply(const KernelEvent& event, uint16_t type) {
         initialized_before_ = true;
         if (std::exchange(refresh_due_, false)) view_.RefreshPages();
         if (!Has(Silent) && !outcome.message.empty()) {
-          view_.ShowMessageWindow(host::GbkToUtf8(outcome.message), strings::kStationInfoCaption);
+          view_.ShowMessageWindow(base::GbkToUtf8(outcome.message), strings::kStationInfoCaption);
         }
       }
       break;

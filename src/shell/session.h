@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/settings_store.h"
+#include "base/settings_store.h"
 #include "protocol/code_table.h"
 #include "protocol/request_sequence.h"
 #include "shell/frame_flags.h"
@@ -30,7 +30,7 @@ enum class LoginDialog { kShow, kSkipWhenPasswordKnown };
 class Session {
  public:
   // Initial flags: FirstInit, SavePassword and WindowStyle.
-  Session(host::SettingsStore& store, KernelPort& kernel, SessionView& view,
+  Session(base::SettingsStore& store, KernelPort& kernel, SessionView& view,
           protocol::RequestSequence& sequence);
 
   uint32_t flags() const { return flags_; }
@@ -89,7 +89,7 @@ class Session {
   void OnCompleteReply(const KernelEvent& event, uint16_t type);
   void SendInitialization();
 
-  host::SettingsStore& store_;
+  base::SettingsStore& store_;
   KernelPort& kernel_;
   SessionView& view_;
   protocol::RequestSequence& sequence_;

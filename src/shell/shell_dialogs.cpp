@@ -18,7 +18,7 @@ constexpr std::string_view kProtocolName = "TCP/IP";
 constexpr int kServerDropWidth = 290;  // pixels: wide enough for a name and an address
 }  // namespace
 
-CLoginDialog::CLoginDialog(host::SettingsStore& store, LoginFields& fields, host::Window* parent)
+CLoginDialog::CLoginDialog(base::SettingsStore& store, LoginFields& fields, host::Window* parent)
     : host::Dialog(kLoginDialog, parent), store_(store), fields_(fields) {}
 
 void CLoginDialog::FillServers() {

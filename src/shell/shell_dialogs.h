@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/settings_store.h"
 #include "host/dialog.h"
-#include "host/settings_store.h"
 #include "shell/session_view.h"
 
 namespace yilan::shell {
 
 class CLoginDialog : public host::Dialog {
  public:
-  CLoginDialog(host::SettingsStore& store, LoginFields& fields, host::Window* parent);
+  CLoginDialog(base::SettingsStore& store, LoginFields& fields, host::Window* parent);
 
  protected:
   bool OnInitDialog() override;
@@ -26,7 +26,7 @@ class CLoginDialog : public host::Dialog {
   // Makes the selected entry's server the current one.
   void StoreCurrentServer();
   void OpenCommSettings();
-  host::SettingsStore& store_;
+  base::SettingsStore& store_;
   LoginFields& fields_;
 };
 

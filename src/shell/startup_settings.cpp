@@ -75,14 +75,14 @@ std::span<const NamedText> IndicatorSection() {
   return kIndicators;
 }
 
-void WriteFixedSections(host::SettingsStore& store) {
-  host::SettingsStore::Batch batch(store);
+void WriteFixedSections(base::SettingsStore& store) {
+  base::SettingsStore::Batch batch(store);
   for (const NamedInt& e : kStock) store.WriteInt("Stock", e.name, e.value);
   for (const NamedText& e : kIndex) store.WriteText("Index", e.name, e.value);
   for (const NamedText& e : kIndicators) store.WriteText("技术指标", e.name, e.value);
 }
 
-void UpdateGrowthBoardEntry(host::SettingsStore& store, bool growth_board) {
+void UpdateGrowthBoardEntry(base::SettingsStore& store, bool growth_board) {
   if (growth_board) {
     store.WriteInt("Stock", kGrowthBoardName, kGrowthBoardType);
   } else if (store.HasValue("Stock", kGrowthBoardName)) {
@@ -97,11 +97,11 @@ std::span<const std::string_view> DefaultServerEntries() {
   return kServers;
 }
 
-bool WriteDefaultServerList(host::SettingsStore& store) {
+bool WriteDefaultServerList(base::SettingsStore& store) {
   const int count = ParseInt(kServerCount, static_cast<int>(kServers.size()));
   const int stored = store.ReadInt(kQuote, "InitAddrCount", 0);
   if (stored >= 1 && stored == count) return false;
-  host::SettingsStore::Batch batch(store);
+  base::SettingsStore::Batch batch(store);
   for (int n = 0; n < count && n < static_cast<int>(kServers.size()); ++n) {
     // name:address:port; the address itself has no ':' in these entries.
     const std::string_view entry = kServers[static_cast<size_t>(n)];
@@ -121,8 +121,8 @@ bool WriteDefaultServerList(host::SettingsStore& store) {
   return true;
 }
 
-void ApplyStartInfo(host::SettingsStore& store) {
-  host::SettingsStore::Batch batch(store);
+void ApplyStartInfo(base::SettingsStore& store) {
+  base::SettingsStore::Batch batch(store);
   store.WriteText(kQuote, "UID", store.ReadText("StartInfo", "UID", strings::kGuestUser));
   store.WriteInt(kQuote, "SavePwd", 1);
   store.WriteText(
@@ -145,7 +145,7 @@ std::string FontCheckMessage(std::string_view missing) {
          std::string(missing);
 }
 
-uint32_t FlagsFromSettings(const host::SettingsStore& store, std::string_view edition) {
+uint32_t FlagsFromSettings(const base::SettingsStore& store, std::string_view edition) {
   uint32_t flags = 0;
   if (edition == "MORVEN") flags |= ShowVisitors;
   if (store.ReadInt("System", "ShowCodeList", 1) != 0) flags |= ShowCodeList;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/settings_store.h"
+#include "base/settings_store.h"
 
 namespace yilan::shell {
 
@@ -26,20 +26,20 @@ std::span<const NamedText> IndexSection();
 std::span<const NamedText> IndicatorSection();  // "技术指标": menu text -> indicator key
 
 // Rewrites Stock, Index and 技术指标 (every start, so edits do not survive a restart).
-void WriteFixedSections(host::SettingsStore& store);
+void WriteFixedSections(base::SettingsStore& store);
 // Adds Stock\创 业 板 = 36 when the growth board exists, removes it otherwise.
-void UpdateGrowthBoardEntry(host::SettingsStore& store, bool growth_board);
+void UpdateGrowthBoardEntry(base::SettingsStore& store, bool growth_board);
 
 // The default server list: the count string and the entries "name:address:port".
 std::string_view DefaultServerCountString();
 std::span<const std::string_view> DefaultServerEntries();
 // Writes the default list when HQ_Server\InitAddrCount is below 1 or differs from the count;
 // returns true when it wrote.
-bool WriteDefaultServerList(host::SettingsStore& store);
+bool WriteDefaultServerList(base::SettingsStore& store);
 
 // The StartInfo rule for a program started with a command line: the one-shot account and
 // server become HQ_Server's current ones (server number 10000).
-void ApplyStartInfo(host::SettingsStore& store);
+void ApplyStartInfo(base::SettingsStore& store);
 
 // The start-up message for missing display fonts: what it means for the user, then the host's
 // lines naming each missing family and the package that installs it.
@@ -47,6 +47,6 @@ std::string FontCheckMessage(std::string_view missing);
 
 // The frame flags read from the System section (ShowCodeList, AutoScrollUp, LocalUser,
 // NO_WT_PROMPT) and the edition switch.
-uint32_t FlagsFromSettings(const host::SettingsStore& store, std::string_view edition);
+uint32_t FlagsFromSettings(const base::SettingsStore& store, std::string_view edition);
 
 }  // namespace yilan::shell

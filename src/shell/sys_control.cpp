@@ -2,7 +2,7 @@
 
 namespace yilan::shell {
 
-void CSysControl::Fill(const host::SettingsStore& store) {
+void CSysControl::Fill(const base::SettingsStore& store) {
   colors_.clear();
   fonts_.clear();
   big_font_size_ = store.ReadInt("System", "BigFontSize", 0);

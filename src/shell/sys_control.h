@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/settings_store.h"
 #include "host/font.h"
-#include "host/settings_store.h"
 #include "shell/display_tables.h"
 
 namespace yilan::shell {
@@ -13,7 +13,7 @@ namespace yilan::shell {
 class CSysControl {
  public:
   // Fills both tables in their fixed order and reads System\BigFontSize (default 0).
-  void Fill(const host::SettingsStore& store);
+  void Fill(const base::SettingsStore& store);
 
   // The colour of `number`, or kNoColor when no entry has it (the first entry wins).
   host::ColorRef GetColor(int number) const;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 
 namespace yilan::shell {
 
@@ -14,11 +14,11 @@ std::string ProgramFolder() {
   return exe.parent_path().string();
 }
 
-std::string TradeModulePath(const host::SettingsStore& store) {
+std::string TradeModulePath(const base::SettingsStore& store) {
   return store.ReadText("System", "TradeModule", ProgramFolder() + "/ZUVUVU.DLL");
 }
 
-std::string TradeProgramPath(const host::SettingsStore& store) {
+std::string TradeProgramPath(const base::SettingsStore& store) {
   return store.ReadText("System", "TradeProgram", ProgramFolder() + "/ZuvUvu.exe");
 }
 
@@ -43,7 +43,7 @@ bool CTradingLink::CreateTradingWindow(void* main_window, std::string_view app_n
   if (!EnsureModule()) return false;
   if (dll_version) dll_version(code_table, record_count);
   if (!create_wnd) return false;
-  const std::string text = "@" + host::Utf8ToGbk(app_name_utf8);
+  const std::string text = "@" + base::Utf8ToGbk(app_name_utf8);
   return create_wnd(main_window, text.c_str()) != 0;
 }
 

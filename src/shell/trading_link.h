@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/settings_store.h"
 #include "host/module.h"
 #include "host/process.h"
-#include "host/settings_store.h"
 
 namespace yilan::shell {
 
@@ -26,12 +26,12 @@ using GetZuvUvuDllVersionFn = int (*)(const void* code_table, int record_count);
 std::string ProgramFolder();
 // Settings System\TradeModule and System\TradeProgram, defaulting to the program's folder plus
 // "ZUVUVU.DLL" and "ZuvUvu.exe".
-std::string TradeModulePath(const host::SettingsStore& store);
-std::string TradeProgramPath(const host::SettingsStore& store);
+std::string TradeModulePath(const base::SettingsStore& store);
+std::string TradeProgramPath(const base::SettingsStore& store);
 
 class CTradingLink {
  public:
-  explicit CTradingLink(const host::SettingsStore& store) : store_(store) {}
+  explicit CTradingLink(const base::SettingsStore& store) : store_(store) {}
   ~CTradingLink();
 
   // Loads the module on first use; later calls answer from the first attempt. A missing module
@@ -58,7 +58,7 @@ class CTradingLink {
   void EndProgram();
 
  private:
-  const host::SettingsStore& store_;
+  const base::SettingsStore& store_;
   host::Module module_;
   bool tried_ = false;
   std::unique_ptr<host::Process> program_;

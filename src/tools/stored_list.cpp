@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "host/gbk_codec.h"
-#include "host/settings_store.h"
+#include "base/gbk_codec.h"
+#include "base/settings_store.h"
 #include "protocol/code_table.h"
 
 namespace yilan::tools {
@@ -20,13 +20,13 @@ std::vector<std::string> SplitItemKeys(std::string_view all_items) {
   return keys;
 }
 
-std::vector<std::string> ReadStoredListKeys(const host::SettingsStore& store,
+std::vector<std::string> ReadStoredListKeys(const base::SettingsStore& store,
                                             std::string_view list) {
   if (store.ReadInt(list, kItemCountName, 0) <= 0) return {};
   return SplitItemKeys(store.ReadText(list, kAllItemsName));
 }
 
-std::vector<StoredItem> ReadStoredList(const host::SettingsStore& store, std::string_view list) {
+std::vector<StoredItem> ReadStoredList(const base::SettingsStore& store, std::string_view list) {
   std::vector<StoredItem> items;
   for (std::string& key : ReadStoredListKeys(store, list)) {
     std::string item = store.ReadText(list, key);
@@ -35,9 +35,9 @@ std::vector<StoredItem> ReadStoredList(const host::SettingsStore& store, std::st
   return items;
 }
 
-bool WriteStoredList(host::SettingsStore& store, std::string_view list,
+bool WriteStoredList(base::SettingsStore& store, std::string_view list,
                      std::span<const StoredItem> items) {
-  host::SettingsStore::Batch batch(store);
+  base::SettingsStore::Batch batch(store);
   bool ok = store.WriteInt(list, kItemCountName, static_cast<int>(items.size()));
   std::string all;
   for (const StoredItem& i : items) {
@@ -80,11 +80,11 @@ std::vector<protocol::CodeRecord> ResolveSecurityList(const protocol::CodeTable&
   return records;
 }
 
-std::optional<std::string> BlockListName(const host::SettingsStore& store, int position) {
+std::optional<std::string> BlockListName(const base::SettingsStore& store, int position) {
   if (position < 1) return std::nullopt;
   const std::vector<std::string> keys = ReadStoredListKeys(store, kBlockList);
   if (position > static_cast<int>(keys.size())) return std::nullopt;
-  std::string name = host::Utf8ToGbk(store.ReadText(kBlockList, keys[position - 1]));
+  std::string name = base::Utf8ToGbk(store.ReadText(kBlockList, keys[position - 1]));
   if (name.size() > 5) {
     name.resize(5);
     // Cutting must not leave half of a double-byte character behind.

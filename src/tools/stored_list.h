@@ -13,7 +13,7 @@
 #include "protocol/code_record.h"
 #include "protocol/security_code.h"
 
-namespace yilan::host {
+namespace yilan::base {
 class SettingsStore;
 }
 namespace yilan::protocol {
@@ -39,13 +39,13 @@ struct StoredItem {
 std::vector<std::string> SplitItemKeys(std::string_view all_items);
 
 // The keys of a list; none when "ItemNum" is absent or not above 0.
-std::vector<std::string> ReadStoredListKeys(const host::SettingsStore& store,
+std::vector<std::string> ReadStoredListKeys(const base::SettingsStore& store,
                                             std::string_view list);
 // The keys with their items (a key without a value gives an empty item).
-std::vector<StoredItem> ReadStoredList(const host::SettingsStore& store, std::string_view list);
+std::vector<StoredItem> ReadStoredList(const base::SettingsStore& store, std::string_view list);
 // Writes "ItemNum", each item under its key and "AllItem". Values the list no longer names stay
 // in the section. False when the store could not be saved.
-bool WriteStoredList(host::SettingsStore& store, std::string_view list,
+bool WriteStoredList(base::SettingsStore& store, std::string_view list,
                      std::span<const StoredItem> items);
 
 // A security item: the first 6 characters are the code (padded with spaces when shorter), and
@@ -61,6 +61,6 @@ std::vector<protocol::CodeRecord> ResolveSecurityList(const protocol::CodeTable&
 
 // The list name of block `position` (1-based) of "Block": its item cut to 5 bytes of GBK text
 // without trailing spaces; nullopt when there is no such block.
-std::optional<std::string> BlockListName(const host::SettingsStore& store, int position);
+std::optional<std::string> BlockListName(const base::SettingsStore& store, int position);
 
 }  // namespace yilan::tools

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "base/gbk_codec.h"
+#include "base/settings_store.h"
 #include "host/beep.h"
-#include "host/gbk_codec.h"
 #include "host/message_box.h"
-#include "host/settings_store.h"
 #include "protocol/code_table.h"
 #include "resources/tools_resource_ids.h"
 #include "tools/list_search.h"
@@ -22,12 +22,12 @@ constexpr int kAbbreviationWidth = 4;
 
 // The name as the lists show it: the 8 name bytes without their padding, in UTF-8.
 std::string ShownName(const protocol::CodeRecord& r) {
-  return host::GbkToUtf8(r.NameText());
+  return base::GbkToUtf8(r.NameText());
 }
 
 }  // namespace
 
-CUserStockDialog::CUserStockDialog(const protocol::CodeTable* codes, host::SettingsStore& store,
+CUserStockDialog::CUserStockDialog(const protocol::CodeTable* codes, base::SettingsStore& store,
                                    host::Window* parent)
     : host::Dialog(kUserStockDialog, parent), codes_(codes), store_(store) {}
 
@@ -39,9 +39,9 @@ std::string CUserStockDialog::AllListEntry(const protocol::CodeTable& codes, int
   if (by_code) {
     head = std::string(r->code.Chars());
   } else {
-    head = host::GbkToUtf8(r->AbbreviationText());
+    head = base::GbkToUtf8(r->AbbreviationText());
     // Padded to four characters (not bytes: an abbreviation is plain letters).
-    while (host::Utf8ToUtf16(head).size() < kAbbreviationWidth) head += ' ';
+    while (base::Utf8ToUtf16(head).size() < kAbbreviationWidth) head += ' ';
   }
   return head + "\t" + ShownName(*r);
 }
@@ -140,12 +140,12 @@ void CUserStockDialog::Search() {
   std::vector<std::u16string> prefixes;
   prefixes.reserve(count);
   for (int i = 0; i < count; ++i) {
-    std::u16string p = host::Utf8ToUtf16(GetString(IDC_USERSTOCK_ALL_LIST, i));
+    std::u16string p = base::Utf8ToUtf16(GetString(IDC_USERSTOCK_ALL_LIST, i));
     if (static_cast<int>(p.size()) > width) p.resize(width);
     prefixes.push_back(std::move(p));
   }
   const ListSearchResult r = SearchSortedList(
-      prefixes, host::Utf8ToUtf16(GetItemText(IDC_USERSTOCK_SEARCH)), width, !by_code_);
+      prefixes, base::Utf8ToUtf16(GetItemText(IDC_USERSTOCK_SEARCH)), width, !by_code_);
   if (r.selected < 0) return;
   if (r.top >= 0) SetTopIndex(IDC_USERSTOCK_ALL_LIST, r.top);
   SetCurSel(IDC_USERSTOCK_ALL_LIST, r.selected);

@@ -8,7 +8,7 @@
 
 #include "host/dialog.h"
 
-namespace yilan::host {
+namespace yilan::base {
 class SettingsStore;
 }
 namespace yilan::protocol {
@@ -20,7 +20,7 @@ namespace yilan::tools {
 class CUserStockDialog : public host::Dialog {
  public:
   // `codes` may be null (no code table yet: the list of all securities stays empty).
-  CUserStockDialog(const protocol::CodeTable* codes, host::SettingsStore& store,
+  CUserStockDialog(const protocol::CodeTable* codes, base::SettingsStore& store,
                    host::Window* parent = nullptr);
 
   bool modified() const { return modified_; }
@@ -52,7 +52,7 @@ class CUserStockDialog : public host::Dialog {
   void Close(int result);
 
   const protocol::CodeTable* codes_;
-  host::SettingsStore& store_;
+  base::SettingsStore& store_;
   bool modified_ = false;
   bool by_code_ = false;
 };

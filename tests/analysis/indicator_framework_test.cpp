@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/indicator_factory.h"
-#include "host/settings_store.h"
+#include "base/settings_store.h"
 
 namespace yilan::analysis {
 namespace {
@@ -120,14 +120,14 @@ class ParamStoreTest : public ::testing::Test {
             ("yilan-ind-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini");
     std::filesystem::remove(path_);
-    store_ = std::make_unique<host::SettingsStore>(path_.string());
+    store_ = std::make_unique<base::SettingsStore>(path_.string());
   }
   void TearDown() override {
     store_.reset();
     std::filesystem::remove(path_);
   }
   std::filesystem::path path_;
-  std::unique_ptr<host::SettingsStore> store_;
+  std::unique_ptr<base::SettingsStore> store_;
 };
 
 TEST_F(ParamStoreTest, LoadsPerPeriodAndKeepsPeriodWhenAbsent) {

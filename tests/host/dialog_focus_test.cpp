@@ -16,20 +16,20 @@ namespace {
 constexpr int kSearch = 1022, kOther = 1023, kList = 1007, kCombo = 1030, kVisible = 1040;
 constexpr int kAddHidden = 1000, kIdleHidden = 1001;
 
-DialogTemplate FocusTemplate() {
-  DialogTemplate t;
+base::DialogTemplate FocusTemplate() {
+  base::DialogTemplate t;
   t.id = 9100;
   t.caption = "焦点";
   t.cx = 200;
   t.cy = 130;
   t.controls = {
-      {kSearch, ControlKind::kEdit, "", 5, 5, 60, 12, 0, 0, 6},
-      {kOther, ControlKind::kEdit, "", 5, 20, 60, 12},
-      {kCombo, ControlKind::kComboEditable, "", 5, 35, 60, 60},
-      {kList, ControlKind::kListBox, "", 80, 5, 60, 80},
-      {kVisible, ControlKind::kButton, "增加", 5, 100, 40, 12},
-      {kAddHidden, ControlKind::kButton, "", 150, 100, 9, 6, CS_HIDDEN},
-      {kIdleHidden, ControlKind::kDefaultButton, "", 150, 110, 9, 6, CS_HIDDEN},
+      {kSearch, base::ControlKind::kEdit, "", 5, 5, 60, 12, 0, 0, 6},
+      {kOther, base::ControlKind::kEdit, "", 5, 20, 60, 12},
+      {kCombo, base::ControlKind::kComboEditable, "", 5, 35, 60, 60},
+      {kList, base::ControlKind::kListBox, "", 80, 5, 60, 80},
+      {kVisible, base::ControlKind::kButton, "增加", 5, 100, 40, 12},
+      {kAddHidden, base::ControlKind::kButton, "", 150, 100, 9, 6, base::CS_HIDDEN},
+      {kIdleHidden, base::ControlKind::kDefaultButton, "", 150, 110, 9, 6, base::CS_HIDDEN},
   };
   return t;
 }

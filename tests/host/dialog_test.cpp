@@ -12,26 +12,27 @@ namespace {
 constexpr int kName = 1001, kAddress = 1002, kPort = 1003, kSave = 1004, kServers = 1005;
 constexpr int kHttp = 1006, kSocks = 1007, kAdd = 1008, kRows = 1009, kList = 1010;
 
-DialogTemplate ServerTemplate() {
-  DialogTemplate t;
+base::DialogTemplate ServerTemplate() {
+  base::DialogTemplate t;
   t.id = 9001;
   t.caption = "行情主站信息";
   t.cx = 200;
   t.cy = 120;
   t.controls = {
-      {IDC_STATIC, ControlKind::kStatic, "主站名称", 5, 5, 40, 8},
-      {kName, ControlKind::kEdit, "", 50, 5, 100, 12, 0, 0, 40},
-      {kAddress, ControlKind::kEdit, "", 50, 20, 100, 12},
-      {kPort, ControlKind::kEdit, "8001", 50, 35, 40, 12, CS_NUMBER},
-      {kSave, ControlKind::kCheck, "保存密码", 5, 50, 60, 10},
-      {kHttp, ControlKind::kRadio, "HTTP", 70, 50, 30, 10, CS_GROUP | CS_DISABLED},
-      {kSocks, ControlKind::kRadio, "Socks", 100, 50, 30, 10, CS_CHECKED},
-      {kServers, ControlKind::kComboList, "", 5, 65, 100, 60, CS_SORTED},
-      {kList, ControlKind::kListBox, "", 110, 65, 50, 40},
-      {kRows, ControlKind::kListView, "", 5, 80, 100, 20},
-      {kAdd, ControlKind::kButton, "增加", 5, 100, 30, 12},
-      {IDOK, ControlKind::kDefaultButton, "确定", 100, 100, 40, 12},
-      {IDCANCEL, ControlKind::kButton, "取消", 150, 100, 40, 12},
+      {base::IDC_STATIC, base::ControlKind::kStatic, "主站名称", 5, 5, 40, 8},
+      {kName, base::ControlKind::kEdit, "", 50, 5, 100, 12, 0, 0, 40},
+      {kAddress, base::ControlKind::kEdit, "", 50, 20, 100, 12},
+      {kPort, base::ControlKind::kEdit, "8001", 50, 35, 40, 12, base::CS_NUMBER},
+      {kSave, base::ControlKind::kCheck, "保存密码", 5, 50, 60, 10},
+      {kHttp, base::ControlKind::kRadio, "HTTP", 70, 50, 30, 10,
+       base::CS_GROUP | base::CS_DISABLED},
+      {kSocks, base::ControlKind::kRadio, "Socks", 100, 50, 30, 10, base::CS_CHECKED},
+      {kServers, base::ControlKind::kComboList, "", 5, 65, 100, 60, base::CS_SORTED},
+      {kList, base::ControlKind::kListBox, "", 110, 65, 50, 40},
+      {kRows, base::ControlKind::kListView, "", 5, 80, 100, 20},
+      {kAdd, base::ControlKind::kButton, "增加", 5, 100, 30, 12},
+      {IDOK, base::ControlKind::kDefaultButton, "确定", 100, 100, 40, 12},
+      {IDCANCEL, base::ControlKind::kButton, "取消", 150, 100, 40, 12},
   };
   return t;
 }

@@ -4,8 +4,8 @@
 
 #include <QFontInfo>
 
+#include "base/gbk_codec.h"
 #include "host/font_table.h"
-#include "host/gbk_codec.h"
 #include "host/qt_bridge.h"
 #include "host_test_app.h"
 
@@ -93,9 +93,9 @@ TEST(FontMetrics, ExtentsEqualQtMeasureForEveryFaceAndSize) {
         const QFontMetrics fm(QFontOf(f));
         for (int round = 0; round < 2; ++round) {  // the second round reads the caches
           for (const std::string& t : texts) {
-            const int want = fm.horizontalAdvance(QStringFromUtf8(GbkToUtf8(t)));
+            const int want = fm.horizontalAdvance(QStringFromUtf8(base::GbkToUtf8(t)));
             EXPECT_EQ(f.TextExtent(t).cx, want) << face << " " << height << " " << weight;
-            EXPECT_EQ(f.TextExtentUtf8(GbkToUtf8(t)).cx, want) << face << " " << height;
+            EXPECT_EQ(f.TextExtentUtf8(base::GbkToUtf8(t)).cx, want) << face << " " << height;
             EXPECT_EQ(f.TextExtent(t).cy, f.Metrics().height);
           }
         }

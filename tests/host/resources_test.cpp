@@ -37,7 +37,7 @@ TEST(Resources, StringsByNumber) {
 
 TEST(Resources, MenusDialogsImagesAndCursors) {
   testing::EnsureApplication();
-  const MenuTemplate* page_menu = LoadMenu(120);
+  const base::MenuTemplate* page_menu = LoadMenu(120);
   ASSERT_NE(page_menu, nullptr);
   ASSERT_EQ(page_menu->items.size(), 1u);
   const auto& items = page_menu->items[0].popup;
@@ -47,7 +47,7 @@ TEST(Resources, MenusDialogsImagesAndCursors) {
   EXPECT_TRUE(items[1].IsSeparator());
   EXPECT_EQ(LoadMenu(7777), nullptr);
 
-  const DialogTemplate* macd = LoadDialog(104);
+  const base::DialogTemplate* macd = LoadDialog(104);
   ASSERT_NE(macd, nullptr);
   EXPECT_EQ(macd->caption, "MACD技术指标参数修改");
   EXPECT_EQ(macd->cx, 124);
@@ -90,14 +90,14 @@ TEST(PopupMenu, HandlerChoosesAndTheOwnerGetsTheCommand) {
   testing::EnsureApplication();
   CommandWindow owner;
   ASSERT_TRUE(owner.Create(nullptr, {0, 0, 50, 50}, WindowKind::kTopLevel));
-  const MenuTemplate* menu = LoadMenu(120);
+  const base::MenuTemplate* menu = LoadMenu(120);
   ASSERT_NE(menu, nullptr);
   // Headless with no handler: dismissed.
   EXPECT_EQ(TrackPopupMenu(menu->items, {5, 5}, owner), 0u);
   std::vector<unsigned> checked_seen;
   auto previous = SetPopupMenuHandler(
-      [&](const std::vector<MenuItem>& items, const MenuStateQuery& state) -> unsigned {
-        for (const MenuItem& item : items[0].popup) {
+      [&](const std::vector<base::MenuItem>& items, const MenuStateQuery& state) -> unsigned {
+        for (const base::MenuItem& item : items[0].popup) {
           if (item.command != 0 && state(item.command).checked)
             checked_seen.push_back(item.command);
         }

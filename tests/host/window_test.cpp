@@ -82,7 +82,7 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, PostedMessagesArriveInOrderAfterTheCurrentTurn) {
-  const unsigned notify = RegisterWindowMessage("Clx Notify");
+  const unsigned notify = base::RegisterWindowMessage("Clx Notify");
   for (unsigned i = 0; i < 5; ++i) ASSERT_TRUE(w.PostMessage(notify, i, -static_cast<LParam>(i)));
   ASSERT_TRUE(w.PostMessage(WM_USER + 0xDD, 7, 8));
   EXPECT_TRUE(w.events.empty()) << "posting must not deliver synchronously";

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "host/gbk_codec.h"
-#include "host/message_target.h"
-#include "host/settings_store.h"
+#include "base/gbk_codec.h"
+#include "base/message_target.h"
+#include "base/settings_store.h"
 #include "kernel/framing.h"
 #include "kernel/kernel.h"
 #include "kernel/login_message.h"
@@ -65,10 +65,10 @@ struct Event {
 };
 
 // Records every "Clx Notify"; `on_event` may act inside the notification.
-class RecordingWindow : public host::MessageTarget {
+class RecordingWindow : public base::MessageTarget {
  public:
-  host::LResult SendMessage(unsigned message, host::WParam wparam, host::LParam lparam) override {
-    if (message != host::RegisterWindowMessage("Clx Notify")) return 0;
+  base::LResult SendMessage(unsigned message, base::WParam wparam, base::LParam lparam) override {
+    if (message != base::RegisterWindowMessage("Clx Notify")) return 0;
     auto* n = reinterpret_cast<ClxNotification*>(lparam);
     Event e;
     e.event = n->event;
@@ -205,11 +205,11 @@ class TempSettings {
     SetServerCount(store_, "HQ_Server", 1);
     SetCurrentServer(store_, "HQ_Server", 0);
   }
-  host::SettingsStore& store() { return store_; }
+  base::SettingsStore& store() { return store_; }
 
  private:
   QTemporaryDir dir_;
-  host::SettingsStore store_;
+  base::SettingsStore store_;
 };
 
 inline ConnectRequest Request(RecordingWindow& window, ChannelHandle& slot) {

@@ -41,7 +41,7 @@ TEST_F(KernelTest, LoginThenMessagesBothWays) {
   EXPECT_EQ(window.Last(kClxLoggedIn)->word16, kKindPlaintext);
   ASSERT_TRUE(peer.login.has_value());
   EXPECT_EQ(peer.login->protocol, 10);
-  EXPECT_EQ(peer.login->user, host::Utf8ToGbk("张三"));
+  EXPECT_EQ(peer.login->user, base::Utf8ToGbk("张三"));
   EXPECT_EQ(peer.login->password, "secret");
   EXPECT_EQ(peer.login->third_text, "0123");
   // The login reply's texts are kept for the server.
@@ -161,7 +161,7 @@ TEST_F(KernelTest, LoginRefusals) {
     SCOPED_TRACE(c.name);
     FramingPeer peer;
     peer.login_reply.status = c.status;
-    peer.login_reply.error_text = host::Utf8ToGbk(c.text);
+    peer.login_reply.error_text = base::Utf8ToGbk(c.text);
     TempSettings settings(peer.port());
     RecordingWindow window;
     Kernel kernel(settings.store());
@@ -436,7 +436,7 @@ TEST_F(KernelTest, ThirdLoginTextIsGbkFromWindowToWire) {
   StoreBranches(settings.store(), "测试主站",
                 {{"营业部02", closed_port}, {"营业部01", peer.port()}});
   RecordingWindow window;
-  window.third_text = host::Utf8ToGbk("营业部01");
+  window.third_text = base::Utf8ToGbk("营业部01");
   Kernel kernel(settings.store());
   ChannelHandle slot = 0;
   kernel.KernelStartup(&window);
@@ -454,7 +454,7 @@ TEST_F(KernelTest, ThirdLoginTextIsGbkFromWindowToWire) {
   StoreBranches(settings.store(), "测试主站",
                 {{"营业部02", closed_port}, {"营业部01", station.port()}});
   RecordingWindow station_window;
-  station_window.third_text = host::Utf8ToGbk("营业部01");
+  station_window.third_text = base::Utf8ToGbk("营业部01");
   ConnectRequest r = Request(station_window, slot);
   r.user = "guest";
   r.password = "vorpa";

@@ -114,7 +114,7 @@ class FakeProxy {
   QTcpServer server_;
 };
 
-void UseProxy(host::SettingsStore& store, uint16_t port, int type, std::string user = "") {
+void UseProxy(base::SettingsStore& store, uint16_t port, int type, std::string user = "") {
   ProxyEntry p;
   p.address = "127.0.0.1";
   p.port = port;

@@ -228,7 +228,7 @@ TEST_F(PageViewTest, MenuCommandsBecomeKeysAndToolModes) {
   // The pop-up menu 120 shows the tool check marks; a chosen tool lasts for one release.
   std::vector<unsigned> checked;
   host::SetPopupMenuHandler(
-      [&](const std::vector<host::MenuItem>& items, const host::MenuStateQuery& state) -> unsigned {
+      [&](const std::vector<base::MenuItem>& items, const host::MenuStateQuery& state) -> unsigned {
         for (const auto& item : items) {
           if (item.command && state(item.command).checked) checked.push_back(item.command);
         }
@@ -240,7 +240,7 @@ TEST_F(PageViewTest, MenuCommandsBecomeKeysAndToolModes) {
   EXPECT_EQ(page->tool_mode(), ToolMode::kLine);
   checked.clear();
   host::SetPopupMenuHandler(
-      [&](const std::vector<host::MenuItem>& items, const host::MenuStateQuery& state) -> unsigned {
+      [&](const std::vector<base::MenuItem>& items, const host::MenuStateQuery& state) -> unsigned {
         for (const auto& item : items) {
           if (item.command && state(item.command).checked) checked.push_back(item.command);
         }
@@ -333,7 +333,7 @@ TEST_F(PageViewTest, RequestsRepliesAndDescribe) {
     n.word12 = status;
     n.total = n.received = static_cast<int32_t>(reply.size());
     n.buffer = reply.data();
-    page->SendMessage(host::RegisterWindowMessage("Clx Notify"), 0,
+    page->SendMessage(base::RegisterWindowMessage("Clx Notify"), 0,
                       reinterpret_cast<host::LParam>(&n));
   };
   deliver(0x0300, r[2], kernel::kRecvMore);

@@ -18,7 +18,7 @@ inline void DeliverReply(pages::CBasePageView& page, std::span<const uint8_t> re
   n.word12 = kernel::kRecvComplete;
   n.total = n.received = static_cast<int32_t>(reply.size());
   n.buffer = reply.data();
-  static const unsigned message = host::RegisterWindowMessage("Clx Notify");
+  static const unsigned message = base::RegisterWindowMessage("Clx Notify");
   page.SendMessage(message, 0, reinterpret_cast<host::LParam>(&n));
 }
 

@@ -2,7 +2,7 @@
 // fed by replies and quote updates.
 #include <gtest/gtest.h>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "host/window_messages.h"
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_doc.h"
@@ -181,13 +181,13 @@ TEST_F(PanelPageTest, SetupRequestAndUpdates) {
   EXPECT_EQ(page->stock()->rows_per_group(), 14);
   EXPECT_EQ(page->stock()->groups(), 2);
   EXPECT_EQ(page->stock()->row_specs().size(), 28u);
-  EXPECT_EQ(page->stock()->row_specs()[0].caption, host::Utf8ToGbk("委比"));
-  EXPECT_EQ(page->stock()->row_specs()[27].caption, host::Utf8ToGbk("内盘"));
-  EXPECT_EQ(page->name()->row_specs()[0].caption, host::Utf8ToGbk("沪股1"));
+  EXPECT_EQ(page->stock()->row_specs()[0].caption, base::Utf8ToGbk("委比"));
+  EXPECT_EQ(page->stock()->row_specs()[27].caption, base::Utf8ToGbk("内盘"));
+  EXPECT_EQ(page->name()->row_specs()[0].caption, base::Utf8ToGbk("沪股1"));
   EXPECT_EQ(page->name()->GetCellText(0, 0), "600001");
-  EXPECT_EQ(page->index()->row_specs()[0].caption, host::Utf8ToGbk("上证指数"));
-  EXPECT_EQ(page->index()->row_specs()[2].caption, host::Utf8ToGbk("深证成指"));
-  EXPECT_EQ(page->index()->row_specs()[11].caption, host::Utf8ToGbk("上证开盘"));
+  EXPECT_EQ(page->index()->row_specs()[0].caption, base::Utf8ToGbk("上证指数"));
+  EXPECT_EQ(page->index()->row_specs()[2].caption, base::Utf8ToGbk("深证成指"));
+  EXPECT_EQ(page->index()->row_specs()[11].caption, base::Utf8ToGbk("上证开盘"));
   EXPECT_EQ(page->index()->subscription(), 1);
   EXPECT_FALSE(page->readout()->visible());
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
+#include "base/settings_store.h"
 #include "host/application.h"
-#include "host/settings_store.h"
 #include "host/virtual_keys.h"
 #include "host/window_messages.h"
 #include "pages/framework/draw_obj.h"
@@ -51,7 +51,7 @@ class ReportPageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = fs::temp_directory_path() / ("yilan-report-" + std::to_string(::getpid()));
-    host::OpenGlobalSettings(dir_.string());
+    base::OpenGlobalSettings(dir_.string());
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -98,11 +98,11 @@ TEST_F(ReportPageTest, FactoryServesTheReportKinds) {
 
 TEST_F(ReportPageTest, ListSources) {
   tools::WriteStoredList(
-      host::Settings(), tools::kUserStockList,
+      base::Settings(), tools::kUserStockList,
       std::vector<tools::StoredItem>{{"a", "60000217"}, {"gone", "99999917"}, {"b", "00000133"}});
-  tools::WriteStoredList(host::Settings(), tools::kBlockList,
+  tools::WriteStoredList(base::Settings(), tools::kBlockList,
                          std::vector<tools::StoredItem>{{"银行", "BK1"}, {"地产", "BK2"}});
-  tools::WriteStoredList(host::Settings(), "BK2",
+  tools::WriteStoredList(base::Settings(), "BK2",
                          std::vector<tools::StoredItem>{{"x", "00000233"}, {"y", "900901"}});
   struct Case {
     int32_t param;
@@ -140,7 +140,7 @@ TEST_F(ReportPageTest, RequestAndPagingOfFortyAndFortyOne) {
   for (int i = 0; i < 41; ++i) {
     items.push_back({"s" + std::to_string(i), std::to_string(600000 + i) + "17"});
   }
-  tools::WriteStoredList(host::Settings(), tools::kUserStockList, std::span(items).first(40));
+  tools::WriteStoredList(base::Settings(), tools::kUserStockList, std::span(items).first(40));
   CReportPageView* page = Open(0x300);
   ASSERT_EQ(page->list().size(), 40u);
   const auto& r = frame.requests.back();
@@ -166,7 +166,7 @@ TEST_F(ReportPageTest, RequestAndPagingOfFortyAndFortyOne) {
   }
   EXPECT_TRUE(frame.keys.empty());  // paging keys are handled by the page
 
-  tools::WriteStoredList(host::Settings(), tools::kUserStockList, items);
+  tools::WriteStoredList(base::Settings(), tools::kUserStockList, items);
   CReportPageView* page41 = Open(0x300);
   ASSERT_EQ(page41->list().size(), 41u);
   Key(page41, host::VK_PRIOR);
@@ -181,7 +181,7 @@ TEST_F(ReportPageTest, FullListModeWritesTheFullCountBeforeTheScreensCodes) {
   std::vector<tools::StoredItem> items;
   for (int i = 0; i < 3; ++i)
     items.push_back({"s" + std::to_string(i), "60000" + std::to_string(i) + "17"});
-  tools::WriteStoredList(host::Settings(), tools::kUserStockList, items);
+  tools::WriteStoredList(base::Settings(), tools::kUserStockList, items);
   const std::vector<uint8_t> codes = {0x11, '6', '0', '0',  '0', '0', '0', 0x11, '6', '0', '0',
                                       '0',  '0', '1', 0x11, '6', '0', '0', '0',  '0', '2'};
   struct Case {
@@ -202,7 +202,7 @@ TEST_F(ReportPageTest, FullListModeWritesTheFullCountBeforeTheScreensCodes) {
 }
 
 TEST_F(ReportPageTest, EmptyListSendsNothingAndPassesKeysOn) {
-  tools::WriteStoredList(host::Settings(), tools::kUserStockList, {});
+  tools::WriteStoredList(base::Settings(), tools::kUserStockList, {});
   const size_t before = frame.requests.size();
   CReportPageView* page = Open(0x300);
   EXPECT_EQ(frame.requests.size(), before);
@@ -282,7 +282,7 @@ TEST_F(ReportPageTest, RepliesFillAndUpdatesRepaintOnlyChangedCells) {
 
 TEST_F(ReportPageTest, EnterOpensTheSecurityAndStepsThroughTheList) {
   tools::WriteStoredList(
-      host::Settings(), tools::kUserStockList,
+      base::Settings(), tools::kUserStockList,
       std::vector<tools::StoredItem>{{"a", "60000117"}, {"b", "00000110"}, {"c", "00000133"}});
   CReportPageView* page = Open(0x300);
   ASSERT_EQ(page->list().size(), 3u);

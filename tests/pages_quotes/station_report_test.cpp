@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "host/settings_store.h"
+#include "base/settings_store.h"
 #include "host/virtual_keys.h"
 #include "host/window_messages.h"
 #include "pages/framework/page_doc.h"
@@ -34,7 +34,7 @@ class StationFrame : public testing::FakePageFrame {
 TEST(StationReport, UserListShowsRealQuotesAndFollowsPushes) {
   const fs::path dir =
       fs::temp_directory_path() / ("yilan-station-report-" + std::to_string(::getpid()));
-  host::OpenGlobalSettings(dir.string());
+  base::OpenGlobalSettings(dir.string());
   station::StationOptions options;
   options.clock_seconds = 10 * 3600;  // 10:00, trading
   station::StationService service(options, station::AccountBook::Guest());
@@ -63,7 +63,7 @@ TEST(StationReport, UserListShowsRealQuotesAndFollowsPushes) {
     }
   }
   tools::WriteStoredList(
-      host::Settings(), tools::kUserStockList,
+      base::Settings(), tools::kUserStockList,
       std::vector<tools::StoredItem>{{"a", "60000017"}, {"b", second + "17"}, {"c", "00000133"}});
   CPageDoc doc(&frame);
   auto* page = static_cast<CReportPageView*>(doc.AddView(CreateReportPage()));
@@ -82,7 +82,7 @@ TEST(StationReport, UserListShowsRealQuotesAndFollowsPushes) {
     n.word12 = kernel::kRecvComplete;
     n.total = n.received = static_cast<int32_t>(reply.size());
     n.buffer = reply.data();
-    page->SendMessage(host::RegisterWindowMessage("Clx Notify"), 0,
+    page->SendMessage(base::RegisterWindowMessage("Clx Notify"), 0,
                       reinterpret_cast<host::LParam>(&n));
   };
   replies.clear();

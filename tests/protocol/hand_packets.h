@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 
 namespace yilan::protocol::testing {
 
 inline std::string Gbk(std::string_view utf8) {
-  return host::Utf8ToGbk(utf8);
+  return base::Utf8ToGbk(utf8);
 }
 
 struct HandBytes {

@@ -1,4 +1,4 @@
-#include "host/settings_store.h"
+#include "base/settings_store.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace yilan::host {
+namespace yilan::base {
 namespace {
 
 namespace fs = std::filesystem;
@@ -262,4 +262,4 @@ TEST(SettingsDirectoryTest, OverrideThenXdgThenHome) {
 }
 
 }  // namespace
-}  // namespace yilan::host
+}  // namespace yilan::base

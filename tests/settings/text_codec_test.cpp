@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 
-namespace yilan::host {
+namespace yilan::base {
 namespace {
 
 TEST(GbkCodec, RoundTripsChineseAndFullWidthText) {
@@ -52,4 +52,4 @@ TEST(Utf16, ConvertsBothWaysAndReplacesInvalidInput) {
 }
 
 }  // namespace
-}  // namespace yilan::host
+}  // namespace yilan::base

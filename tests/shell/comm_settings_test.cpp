@@ -38,7 +38,7 @@ class CommSettingsTest : public ::testing::Test {
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    store_ = std::make_unique<host::SettingsStore>((dir_ / "settings.ini").string());
+    store_ = std::make_unique<base::SettingsStore>((dir_ / "settings.ini").string());
     boxes_ = std::make_unique<host::ScriptedMessageBoxes>();
   }
   void TearDown() override {
@@ -76,7 +76,7 @@ class CommSettingsTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
-  std::unique_ptr<host::SettingsStore> store_;
+  std::unique_ptr<base::SettingsStore> store_;
   std::unique_ptr<host::ScriptedMessageBoxes> boxes_;
 };
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/gbk_codec.h"
 #include "host/application.h"
 #include "host/dialog.h"
-#include "host/gbk_codec.h"
 #include "host/message_box.h"
 #include "host/resources.h"
 #include "kernel/clx_notification.h"
@@ -48,7 +48,7 @@ class MainFrameTest : public ::testing::Test {
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    store_ = std::make_unique<host::SettingsStore>((dir_ / "settings.ini").string());
+    store_ = std::make_unique<base::SettingsStore>((dir_ / "settings.ini").string());
     frame_ = std::make_unique<CMainFrame>(*store_);
     ASSERT_TRUE(frame_->CreateFrame({0, 0, 800, 600}, StartMode::kWithLoginDialog));
   }
@@ -58,7 +58,7 @@ class MainFrameTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
-  std::unique_ptr<host::SettingsStore> store_;
+  std::unique_ptr<base::SettingsStore> store_;
   host::ScriptedMessageBoxes boxes_;
   std::unique_ptr<CMainFrame> frame_;
 };
@@ -78,9 +78,9 @@ TEST_F(MainFrameTest, BarsAndPageAreaShareTheClientArea) {
   frame_->ShowTitleBar(5);
   const int title_height = frame_->title_bar().BarHeight();
   EXPECT_EQ(frame_->PageRect(), (host::Rect{0, title_height, 800, 600 - bottom_bars}));
-  frame_->SetTitleText(host::Utf8ToGbk("大盘分析"));
+  frame_->SetTitleText(base::Utf8ToGbk("大盘分析"));
   frame_->SetTitleColor(CSysControl::Instance().GetColor(17));
-  EXPECT_EQ(host::GbkToUtf8(frame_->title_bar().layout().Pane(0).text), "大盘分析");
+  EXPECT_EQ(base::GbkToUtf8(frame_->title_bar().layout().Pane(0).text), "大盘分析");
   EXPECT_EQ(frame_->title_bar().title_color(), CSysControl::Instance().GetColor(17));
   const host::Font big = CSysControl::Instance().GetFont(1);
   frame_->SetTitleFont(big);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/gbk_codec.h"
 #include "e2e_harness.h"
-#include "host/gbk_codec.h"
 #include "report_expectation.h"
 #include "station/market.h"
 
@@ -109,7 +109,7 @@ void ExpectQuoteRow(const std::vector<Cell>& row, const std::string& where) {
 std::vector<Cell> Expected(const yilan::station::Market& market, int index) {
   std::vector<Cell> cells;
   for (const auto& c : yilan::support::ExpectedReportRow(market.security(index)))
-    cells.push_back({yilan::host::GbkToUtf8(c.text), c.color});
+    cells.push_back({yilan::base::GbkToUtf8(c.text), c.color});
   return cells;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "host/virtual_keys.h"
 #include "resources/resource_data.h"
 #include "shell/code_box.h"
@@ -226,7 +226,7 @@ TEST(CodeBox, TypingKeepsSixBytesAndBackspaceRemovesWholeCharacters) {
   EXPECT_TRUE(box.Backspace());
   EXPECT_EQ(box.text(), "60000");
   box.Clear();
-  const std::string zhong = host::Utf8ToGbk("中");
+  const std::string zhong = base::Utf8ToGbk("中");
   EXPECT_TRUE(box.Append("a"));
   EXPECT_TRUE(box.Append(zhong));
   EXPECT_TRUE(box.Append(zhong));
@@ -309,8 +309,8 @@ TEST(CodeBox, SearchByCodeThenAbbreviationThenNameWithinTheMarket) {
   EXPECT_EQ(code_of(SearchSecurity(codes, "600000", 0)), "600000");
   EXPECT_EQ(code_of(SearchSecurity(codes, "pfyh", 0)), "600000") << "lower case abbreviation";
   EXPECT_EQ(code_of(SearchSecurity(codes, "PFYH", 0)), "600000");
-  EXPECT_EQ(code_of(SearchSecurity(codes, host::Utf8ToGbk("平安银行"), 0)), "000001");
-  EXPECT_EQ(type_of(SearchSecurity(codes, host::Utf8ToGbk("平安银行"), 0)), 0x21);
+  EXPECT_EQ(code_of(SearchSecurity(codes, base::Utf8ToGbk("平安银行"), 0)), "000001");
+  EXPECT_EQ(type_of(SearchSecurity(codes, base::Utf8ToGbk("平安银行"), 0)), 0x21);
   // Both markets: Shanghai's record with the same characters comes first.
   EXPECT_EQ(type_of(SearchSecurity(codes, "000009", 0)), 0x11);
   EXPECT_EQ(type_of(SearchSecurity(codes, "000009", 0x2F)), 0x21);
@@ -354,21 +354,21 @@ TEST(CodeBox, ListHoldsFixedEntriesTwoPerSecurityAndTheIndicators) {
   const std::vector<std::pair<std::string, std::string>> indicators = {{"MACD", "1"}};
   const std::vector<CodeListEntry> empty = BuildCodeList(nullptr, false, {});
   ASSERT_EQ(empty.size(), 42u);
-  EXPECT_EQ(host::GbkToUtf8(empty[0].text), "0\t主  菜  单");
-  EXPECT_EQ(host::GbkToUtf8(empty.back().text), "86\t深债综和");
+  EXPECT_EQ(base::GbkToUtf8(empty[0].text), "0\t主  菜  单");
+  EXPECT_EQ(base::GbkToUtf8(empty.back().text), "86\t深债综和");
   const protocol::CodeTable with_growth = MakeTable(true);
   const std::vector<CodeListEntry> full = BuildCodeList(&with_growth, true, indicators);
   ASSERT_EQ(full.size(), 46u + 2u * with_growth.records().size() + 1u);
-  EXPECT_EQ(host::GbkToUtf8(full[42].text), "7\t创业报价");
-  EXPECT_EQ(host::GbkToUtf8(full[46].text), "000001\t上证指数");
-  EXPECT_EQ(host::GbkToUtf8(full[47].text), "SZZS\t上证指数");
+  EXPECT_EQ(base::GbkToUtf8(full[42].text), "7\t创业报价");
+  EXPECT_EQ(base::GbkToUtf8(full[46].text), "000001\t上证指数");
+  EXPECT_EQ(base::GbkToUtf8(full[47].text), "SZZS\t上证指数");
   EXPECT_EQ(full[47].record, 0);
   EXPECT_EQ(full.back().text, "MACD\t1");
   // The first entry that begins with the text, letters without case.
-  EXPECT_EQ(host::GbkToUtf8(full[FindListEntry(full, "6000")].text), "600000\t浦发银行");
-  EXPECT_EQ(host::GbkToUtf8(full[FindListEntry(full, "pf")].text), "PFYH\t浦发银行");
+  EXPECT_EQ(base::GbkToUtf8(full[FindListEntry(full, "6000")].text), "600000\t浦发银行");
+  EXPECT_EQ(base::GbkToUtf8(full[FindListEntry(full, "pf")].text), "PFYH\t浦发银行");
   EXPECT_EQ(FindListEntry(full, "0"), 0);
-  EXPECT_EQ(host::GbkToUtf8(full[FindListEntry(full, "5")].text), "5\t上债报价");
+  EXPECT_EQ(base::GbkToUtf8(full[FindListEntry(full, "5")].text), "5\t上债报价");
   EXPECT_EQ(FindListEntry(full, "qqq"), -1);
   EXPECT_EQ(FindListEntry(full, ""), -1);
 }
@@ -400,34 +400,34 @@ TEST(MenuTree, HeaderFields) {
   }
 }
 
-const host::MenuTemplate& MenuTreeResource() {
-  for (const host::MenuTemplate& m : resources::Menus()) {
+const base::MenuTemplate& MenuTreeResource() {
+  for (const base::MenuTemplate& m : resources::Menus()) {
     if (m.id == 130) return m;
   }
-  static const host::MenuTemplate none;
+  static const base::MenuTemplate none;
   ADD_FAILURE() << "no menu 130";
   return none;
 }
 
 TEST(MenuTree, ResourceLevelsAndPaths) {
-  const std::vector<host::MenuItem>& top = MenuTreeResource().items;
+  const std::vector<base::MenuItem>& top = MenuTreeResource().items;
   ASSERT_EQ(top.size(), 10u);
   EXPECT_EQ(ParseMenuHeader(top[0].text).title, "弈澜网上股票交易分析系统");
   const std::vector<std::string> shown = MenuLevelTexts(top);
   ASSERT_EQ(shown.size(), 9u);
-  EXPECT_EQ(host::GbkToUtf8(shown[0]), "１．大盘分析");
-  EXPECT_EQ(host::GbkToUtf8(shown[8]), "９．退出系统");
+  EXPECT_EQ(base::GbkToUtf8(shown[0]), "１．大盘分析");
+  EXPECT_EQ(base::GbkToUtf8(shown[8]), "９．退出系统");
 
   const int dapan[] = {1};
-  const std::vector<host::MenuItem>* level = MenuLevelAt(top, dapan);
+  const std::vector<base::MenuItem>* level = MenuLevelAt(top, dapan);
   ASSERT_NE(level, nullptr);
   const MenuHeader h = ParseMenuHeader((*level)[0].text);
   EXPECT_EQ(h.columns, 2);
   EXPECT_EQ(h.rows, 10);
   const std::vector<std::string> entries = MenuLevelTexts(*level);
   ASSERT_EQ(entries.size(), 20u);
-  EXPECT_EQ(host::GbkToUtf8(entries[0]), "　１．上证180指数");
-  EXPECT_EQ(host::GbkToUtf8(entries[19]), "２０．创业指数走势");
+  EXPECT_EQ(base::GbkToUtf8(entries[0]), "　１．上证180指数");
+  EXPECT_EQ(base::GbkToUtf8(entries[19]), "２０．创业指数走势");
   EXPECT_EQ((*level)[20].command, 33102u);
 
   const int trend[] = {3, 2};
@@ -439,7 +439,7 @@ TEST(MenuTree, ResourceLevelsAndPaths) {
   level = MenuLevelAt(top, tech);
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(ParseMenuHeader((*level)[0].text).title, "自选股");
-  EXPECT_EQ(host::GbkToUtf8(MenuLevelTexts(*level)[5]), "７．周　　线") << "６ is skipped";
+  EXPECT_EQ(base::GbkToUtf8(MenuLevelTexts(*level)[5]), "７．周　　线") << "６ is skipped";
 
   const int leaf[] = {9};
   const int outside[] = {10};
@@ -454,14 +454,14 @@ TEST(MenuTree, ResourceLevelsAndPaths) {
 TEST(MenuTree, LongEntriesAreCutWithoutSplittingACharacter) {
   std::string long_text;
   for (int i = 0; i < 70; ++i) long_text += "长";
-  const std::vector<host::MenuItem> level = {host::MenuItem{"1;1;;t", 0, {}},
-                                             host::MenuItem{long_text, 1, {}},
-                                             host::MenuItem{"a" + long_text, 2, {}}};
+  const std::vector<base::MenuItem> level = {base::MenuItem{"1;1;;t", 0, {}},
+                                             base::MenuItem{long_text, 1, {}},
+                                             base::MenuItem{"a" + long_text, 2, {}}};
   const std::vector<std::string> texts = MenuLevelTexts(level);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].size(), 126u);
   EXPECT_EQ(texts[1].size(), 127u);
-  EXPECT_EQ(host::Utf8ToGbk(host::GbkToUtf8(texts[1])), texts[1]) << "no half character";
+  EXPECT_EQ(base::Utf8ToGbk(base::GbkToUtf8(texts[1])), texts[1]) << "no half character";
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class ScriptRunnerTest : public ::testing::Test {
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    store_ = std::make_unique<host::SettingsStore>((dir_ / "settings.ini").string());
+    store_ = std::make_unique<base::SettingsStore>((dir_ / "settings.ini").string());
     frame_ = std::make_unique<CMainFrame>(*store_);
   }
   void TearDown() override {
@@ -83,7 +83,7 @@ class ScriptRunnerTest : public ::testing::Test {
   }
 
   fs::path dir_;
-  std::unique_ptr<host::SettingsStore> store_;
+  std::unique_ptr<base::SettingsStore> store_;
   std::unique_ptr<CMainFrame> frame_;
 };
 
@@ -126,11 +126,11 @@ TEST_F(ScriptRunnerTest, EveryCommandHasAPattern) {
 
 TEST_F(ScriptRunnerTest, DescriptionShowsToolWindowsWithListViewRowsAndClosesThem) {
   ASSERT_TRUE(frame_->CreateFrame({0, 0, 800, 600}, StartMode::kWithLoginDialog));
-  host::DialogTemplate tpl;
+  base::DialogTemplate tpl;
   tpl.caption = "工具";
   tpl.cx = 200;
   tpl.cy = 100;
-  tpl.controls.push_back({1001, host::ControlKind::kListView, "", 5, 5, 190, 80});
+  tpl.controls.push_back({1001, base::ControlKind::kListView, "", 5, 5, 190, 80});
   host::Dialog tool(tpl, frame_.get());
   ASSERT_TRUE(tool.CreateModeless());
   tool.InsertColumn(1001, 0, "名称", 80);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../tools/code_table_fixture.h"
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "kernel/server_settings.h"
 #include "protocol/reply_writer.h"
 #include "protocol/request_type.h"
@@ -114,8 +114,8 @@ class RecordingView : public SessionView {
     ++pane_updates;
     log.push_back("panes");
   }
-  void SetStatusText(std::string_view gbk) override { status = host::GbkToUtf8(gbk); }
-  void SetTitle(std::string_view gbk) override { title = host::GbkToUtf8(gbk); }
+  void SetStatusText(std::string_view gbk) override { status = base::GbkToUtf8(gbk); }
+  void SetTitle(std::string_view gbk) override { title = base::GbkToUtf8(gbk); }
   void ForwardToPage(const KernelEvent& e) override {
     forwarded.push_back(protocol::PeekReplyType(e.data).value_or(0));
   }
@@ -132,7 +132,7 @@ class RecordingView : public SessionView {
   void EndTradingProgram() override { log.push_back("end trading"); }
   void ShowTradingPage() override { log.push_back("trading page"); }
   void EnterCodeText(std::string_view gbk) override {
-    log.push_back("code " + host::GbkToUtf8(gbk));
+    log.push_back("code " + base::GbkToUtf8(gbk));
   }
 
   bool Logged(std::string_view line) const {
@@ -151,7 +151,7 @@ class SessionTest : public ::testing::Test {
             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    store_ = std::make_unique<host::SettingsStore>((dir_ / "settings.ini").string());
+    store_ = std::make_unique<base::SettingsStore>((dir_ / "settings.ini").string());
     session_ = std::make_unique<Session>(*store_, kernel_, view_, sequence_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -191,7 +191,7 @@ class SessionTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
-  std::unique_ptr<host::SettingsStore> store_;
+  std::unique_ptr<base::SettingsStore> store_;
   ScriptedKernel kernel_;
   RecordingView view_;
   protocol::RequestSequence sequence_;
@@ -327,7 +327,7 @@ TEST_F(SessionTest, LoginSequenceSendsInitialization) {
 TEST_F(SessionTest, StationInformationEndsInitialization) {
   LogIn();
   protocol::StationInfo info;
-  info.name = host::Utf8ToGbk("测试主站");
+  info.name = base::Utf8ToGbk("测试主站");
   info.flags = protocol::kStationEmergencyNotice;
   Reply(protocol::BuildStationInfoReply({rt::kStationInfo, 0, {}}, info));
   EXPECT_EQ(view_.title, "测试主站");
@@ -489,7 +489,7 @@ TEST_F(SessionTest, TextRepliesLengthLimitsAndBadText) {
 
   // Status line, then ignored for a local user.
   const protocol::ReplyHeader s{rt::kStatusMessage, 0, {}};
-  Reply(protocol::BuildTextReply(s, rt::kStatusMessage, host::Utf8ToGbk("今日休市")));
+  Reply(protocol::BuildTextReply(s, rt::kStatusMessage, base::Utf8ToGbk("今日休市")));
   EXPECT_EQ(view_.status, "今日休市");
   Reply(protocol::BuildTextReply(s, rt::kStatusMessage, std::string(999, 'c')));
   EXPECT_EQ(view_.status, "今日休市");
@@ -642,12 +642,12 @@ TEST_F(SessionTest, KernelQuestionsAndPump) {
   EXPECT_EQ(buffer.View(), std::string(63, 'z'));  // the buffer keeps its terminator
   // GBK goes in as it is, and is never cut inside a character: 32 two-byte characters leave
   // room for 31 beside the terminator.
-  const std::string branch = host::Utf8ToGbk("营业部01");
+  const std::string branch = base::Utf8ToGbk("营业部01");
   session_->SetThirdLoginText(branch);
   session_->OnKernelEvent(ask);
   EXPECT_EQ(buffer.View(), branch);
   std::string chars;
-  for (int i = 0; i < 32; ++i) chars += host::Utf8ToGbk("营");
+  for (int i = 0; i < 32; ++i) chars += base::Utf8ToGbk("营");
   session_->SetThirdLoginText(chars);
   session_->OnKernelEvent(ask);
   EXPECT_EQ(buffer.View(), chars.substr(0, 62));

@@ -19,12 +19,12 @@ class StartupSettingsTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    store_ = std::make_unique<host::SettingsStore>((dir_ / "settings.ini").string());
+    store_ = std::make_unique<base::SettingsStore>((dir_ / "settings.ini").string());
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::filesystem::path dir_;
-  std::unique_ptr<host::SettingsStore> store_;
+  std::unique_ptr<base::SettingsStore> store_;
 };
 
 TEST_F(StartupSettingsTest, FixedSectionsAreRewrittenEveryStart) {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "shell/index_pane_text.h"
 #include "shell/info_bar_state.h"
 #include "shell/status_bar_layout.h"
@@ -13,8 +13,8 @@
 namespace yilan::shell {
 namespace {
 
+using base::Utf8ToGbk;
 using host::Rect;
-using host::Utf8ToGbk;
 
 // Every GBK byte is 6 pixels wide; enough to check arithmetic on widths.
 int Width6(std::string_view gbk) {
@@ -140,7 +140,7 @@ TEST(IndexPaneText, FormatsSignChangeTurnoverAndVolume) {
     const std::optional<std::string> text = FormatIndexPaneText(c.pane, c.figures);
     ASSERT_EQ(text.has_value(), c.text.has_value());
     if (text) {
-      EXPECT_EQ(host::GbkToUtf8(*text), *c.text);
+      EXPECT_EQ(base::GbkToUtf8(*text), *c.text);
     }
   }
 }
@@ -187,7 +187,7 @@ TEST(IndexPaneLayout, RunsColoursAndTriangleOfAFall) {
   // Turnover 5 pixels after the change (8 + 12), then 万, volume, 手.
   EXPECT_EQ(d.runs[5].x, 122 + 8 + 12 + 5);
   EXPECT_EQ(d.runs[5].color, 6);
-  EXPECT_EQ(host::GbkToUtf8(d.runs[6].text), "万");
+  EXPECT_EQ(base::GbkToUtf8(d.runs[6].text), "万");
   EXPECT_EQ(d.runs[6].color, 19);
   EXPECT_EQ(d.runs[7].text, "987");
   EXPECT_EQ(d.runs[7].color, 1);
@@ -242,7 +242,7 @@ TEST(InfoBarState, RemainingTimeStates) {
   EXPECT_EQ(s.SetRemaining(1), "");
   EXPECT_TRUE(s.TimeRunning());
   EXPECT_EQ(s.Tick(10, 0, 0).remaining, "00:00:00");
-  EXPECT_EQ(host::GbkToUtf8(*s.Tick(10, 0, 1).remaining), "已超时");
+  EXPECT_EQ(base::GbkToUtf8(*s.Tick(10, 0, 1).remaining), "已超时");
   EXPECT_EQ(s.remaining(), InfoBarState::kLineBroken);
   EXPECT_FALSE(s.TimeRunning());
   EXPECT_FALSE(s.Tick(10, 0, 2).remaining.has_value());
@@ -252,7 +252,7 @@ TEST(InfoBarState, RemainingTimeStates) {
   EXPECT_EQ(s.Tick(10, 0, 3).remaining, "01:02:04");
 
   // Loss of the line, then a login granting no limit.
-  EXPECT_EQ(host::GbkToUtf8(s.SetRemaining(-1)), "线路已断");
+  EXPECT_EQ(base::GbkToUtf8(s.SetRemaining(-1)), "线路已断");
   EXPECT_FALSE(s.TimeRunning());
   EXPECT_EQ(s.SetRemaining(0), "");
   EXPECT_EQ(s.remaining(), InfoBarState::kNoLimit);

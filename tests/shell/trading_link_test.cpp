@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/gbk_codec.h"
 #include "host/application.h"
-#include "host/gbk_codec.h"
 #include "shell_test_app.h"
 
 namespace yilan::shell {
@@ -23,11 +23,11 @@ class TradingLinkTest : public ::testing::Test {
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    store_ = std::make_unique<host::SettingsStore>((dir_ / "settings.ini").string());
+    store_ = std::make_unique<base::SettingsStore>((dir_ / "settings.ini").string());
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::filesystem::path dir_;
-  std::unique_ptr<host::SettingsStore> store_;
+  std::unique_ptr<base::SettingsStore> store_;
 };
 
 TEST_F(TradingLinkTest, PathsDefaultToTheProgramFolder) {
@@ -75,7 +75,7 @@ TEST_F(TradingLinkTest, ModuleIsAskedWithVersionCallThenWindowText) {
   EXPECT_FALSE(link.CreateTradingWindow(nullptr, "弈澜系统", nullptr, 42));
   EXPECT_EQ(version_calls(), 1);
   EXPECT_EQ(version_count(), 42);
-  EXPECT_EQ(std::string(create_text()), "@" + host::Utf8ToGbk("弈澜系统"));
+  EXPECT_EQ(std::string(create_text()), "@" + base::Utf8ToGbk("弈澜系统"));
   set_answer(1);
   EXPECT_TRUE(link.CreateTradingWindow(nullptr, "弈澜系统", nullptr, 7));
   EXPECT_EQ(version_calls(), 2);

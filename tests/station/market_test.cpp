@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "station/name_table.h"
 
 namespace yilan::station {
@@ -62,14 +62,14 @@ TEST(Market, IndexNamesAtTheirPositions) {
     for (const Expect& e : expected) {
       const Security& s = m.security(m.categories(e.market)[0].start + e.position);
       EXPECT_TRUE(s.is_index());
-      EXPECT_EQ(host::GbkToUtf8(s.name), e.name);
+      EXPECT_EQ(base::GbkToUtf8(s.name), e.name);
       EXPECT_EQ(s.abbreviation, e.abbreviation);
     }
     EXPECT_EQ(m.categories(kShanghaiMarket).size(), 4u);
     EXPECT_EQ(m.categories(kShenzhenMarket).size(), growth ? 5u : 4u);
     bool has_growth_index = false;
     for (const Security& s : m.securities())
-      has_growth_index |= host::GbkToUtf8(s.name) == "创业指数";
+      has_growth_index |= base::GbkToUtf8(s.name) == "创业指数";
     EXPECT_EQ(has_growth_index, growth);
   }
 }
@@ -98,7 +98,7 @@ TEST(Market, AbbreviationsFollowThePinyinOfTheName) {
   Market m(Small(11));
   std::set<std::string> names;
   for (const Security& s : m.securities()) {
-    const std::string utf8 = host::GbkToUtf8(s.name);
+    const std::string utf8 = base::GbkToUtf8(s.name);
     EXPECT_EQ(utf8.find("\xEF\xBF\xBD"), std::string::npos);
     EXPECT_LE(s.name.size(), 8u);
     EXPECT_GE(s.abbreviation.size(), 2u);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "protocol/code_table.h"
 #include "protocol/init_request.h"
 #include "protocol/quote_records.h"
@@ -60,7 +60,7 @@ TEST(StationEndToEnd, LoginAcceptedAndRefused) {
     uint8_t status;
   };
   const Case cases[] = {
-      {"guest", "vorpa", 0}, {host::Utf8ToGbk("王五"), host::Utf8ToGbk("密码1"), 0},
+      {"guest", "vorpa", 0}, {base::Utf8ToGbk("王五"), base::Utf8ToGbk("密码1"), 0},
       {"guest", "wrong", 1}, {"nobody", "vorpa", 1},
       {"", "", 1},
   };
@@ -68,12 +68,12 @@ TEST(StationEndToEnd, LoginAcceptedAndRefused) {
     TestClient client;
     ASSERT_TRUE(client.Connect(station.port()));
     const auto reply = client.Login(c.user, c.password);
-    ASSERT_TRUE(reply.has_value()) << host::GbkToUtf8(c.user);
-    EXPECT_EQ(reply->status, c.status) << host::GbkToUtf8(c.user);
+    ASSERT_TRUE(reply.has_value()) << base::GbkToUtf8(c.user);
+    EXPECT_EQ(reply->status, c.status) << base::GbkToUtf8(c.user);
     EXPECT_EQ(reply->dynamic_addresses, "10.1.1.1:8001");
     EXPECT_EQ(reply->branch_list, "7:8002|8:8003");
     if (c.status != 0) {
-      EXPECT_EQ(host::GbkToUtf8(reply->error_text), "用户名或密码错误");
+      EXPECT_EQ(base::GbkToUtf8(reply->error_text), "用户名或密码错误");
       std::vector<uint8_t> rest;
       EXPECT_EQ(client.Read(rest), ReadResult::kClosed);  // refused logins are closed
     }
@@ -145,16 +145,16 @@ TEST(StationEndToEnd, FullInitializationThenShortOne) {
     const auto range = table.MarketRange(n.market);
     const auto* record = table.Record(range.start + n.position);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(host::GbkToUtf8(record->NameText()), n.name);
+    EXPECT_EQ(base::GbkToUtf8(record->NameText()), n.name);
   }
-  EXPECT_GE(table.FindSecurity(host::Utf8ToGbk("创业指数"), 0x20, protocol::FindMode::ByName), 0);
+  EXPECT_GE(table.FindSecurity(base::Utf8ToGbk("创业指数"), 0x20, protocol::FindMode::ByName), 0);
   EXPECT_GE(table.FindSecurity("SZZS", 0x10, protocol::FindMode::ByAbbreviation), 0);
 
   ASSERT_EQ(client.Read(payload), ReadResult::kMessage);
   ASSERT_EQ(TypeOf(payload), rt::kStationInfo);
   const auto info = protocol::StationInfo::Parse(payload);
   ASSERT_TRUE(info.has_value());
-  EXPECT_EQ(host::GbkToUtf8(info->name), "测试主站");
+  EXPECT_EQ(base::GbkToUtf8(info->name), "测试主站");
   EXPECT_EQ(info->web_text, "y.cn;m.cn");
   EXPECT_EQ(info->flags, protocol::kStationEmergencyNotice | protocol::kStationFirstAddress |
                              protocol::kStationSecondAddress);
@@ -163,10 +163,10 @@ TEST(StationEndToEnd, FullInitializationThenShortOne) {
 
   ASSERT_EQ(client.Read(payload), ReadResult::kMessage);
   ASSERT_EQ(TypeOf(payload), rt::kServerMessage);
-  EXPECT_EQ(host::GbkToUtf8(*protocol::ParseTextReply(payload)), "今日休市提示");
+  EXPECT_EQ(base::GbkToUtf8(*protocol::ParseTextReply(payload)), "今日休市提示");
   ASSERT_EQ(client.Read(payload), ReadResult::kMessage);
   ASSERT_EQ(TypeOf(payload), rt::kStatusMessage);
-  EXPECT_EQ(host::GbkToUtf8(*protocol::ParseTextReply(payload)), "欢迎使用");
+  EXPECT_EQ(base::GbkToUtf8(*protocol::ParseTextReply(payload)), "欢迎使用");
 
   // Asking with the station's own trading day: the tables are current, only the information.
   ASSERT_TRUE(client.SendMessage(protocol::BuildInitializationRequest(6, kDate)));
@@ -190,7 +190,7 @@ TEST(StationEndToEnd, WithoutGrowthBoardShenzhenHasFourCategories) {
   protocol::CodeTable table;
   ASSERT_EQ(table.Load(*payload), protocol::CodeTableLoadStatus::kLoaded);
   EXPECT_EQ(table.Shenzhen().CategoryCount(), 4);
-  EXPECT_LT(table.FindSecurity(host::Utf8ToGbk("创业指数"), 0x20, protocol::FindMode::ByName), 0);
+  EXPECT_LT(table.FindSecurity(base::Utf8ToGbk("创业指数"), 0x20, protocol::FindMode::ByName), 0);
 }
 
 TEST(StationEndToEnd, SnapshotThenPushedUpdatesForTwoClients) {

@@ -2,7 +2,7 @@
 // refusals, a redirect to another station and a connection cut by the fault mode.
 #include <gtest/gtest.h>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "kernel/kernel.h"
 #include "kernel_harness.h"
 #include "protocol/code_table.h"

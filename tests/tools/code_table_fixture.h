@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "protocol/code_table.h"
 #include "protocol/reply_writer.h"
 
@@ -20,7 +20,7 @@ inline protocol::CodeRecord Rec(protocol::SecurityType type, std::string_view co
                                 int32_t previous_close = 1000, int32_t second_value = 0) {
   protocol::CodeRecord r;
   r.code = protocol::SecurityCode::Make(type, code);
-  const std::string name = host::Utf8ToGbk(name_utf8);
+  const std::string name = base::Utf8ToGbk(name_utf8);
   r.name.fill(' ');
   for (size_t i = 0; i < name.size() && i < r.name.size(); ++i) r.name[i] = name[i];
   for (size_t i = 0; i < abbreviation.size() && i < 4; ++i) r.abbreviation[i] = abbreviation[i];

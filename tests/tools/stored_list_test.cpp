@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "host/settings_store.h"
+#include "base/settings_store.h"
 #include "tools/code_table_fixture.h"
 #include "tools/list_search.h"
 #include "tools/stored_list.h"
@@ -24,7 +24,7 @@ class StoreFixture : public ::testing::Test {
   ~StoreFixture() override { fs::remove(path_); }
 
   fs::path path_;
-  host::SettingsStore store_;
+  base::SettingsStore store_;
 };
 
 TEST(StoredListKeys, SplitStopsAtEmptyKeyOrMissingSemicolon) {
@@ -109,7 +109,7 @@ TEST_F(StoreFixture, BlockNamesByPosition) {
       std::vector<StoredItem>{{"银行", "BANK"}, {"地产", "板块一二"}, {"长", "ABCDEFG"}});
   EXPECT_EQ(BlockListName(store_, 1), "BANK");
   // Five bytes of GBK would end inside the third character: the half is dropped.
-  EXPECT_EQ(BlockListName(store_, 2), host::Utf8ToGbk("板块"));
+  EXPECT_EQ(BlockListName(store_, 2), base::Utf8ToGbk("板块"));
   EXPECT_EQ(BlockListName(store_, 3), "ABCDE");
   EXPECT_EQ(BlockListName(store_, 0), std::nullopt);
   EXPECT_EQ(BlockListName(store_, 4), std::nullopt);

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "base/settings_store.h"
 #include "host/application.h"
 #include "host/beep.h"
 #include "host/message_box.h"
-#include "host/settings_store.h"
 #include "host/virtual_keys.h"
 #include "resources/tools_resource_ids.h"
 #include "support/test_application.h"
@@ -54,7 +54,7 @@ class UserStockDialogTest : public ::testing::Test {
   }
 
   fs::path path_;
-  host::SettingsStore store_;
+  base::SettingsStore store_;
   protocol::CodeTable table_;
 };
 

@@ -17,7 +17,7 @@ namespace yilan::pages {
 namespace {
 
 unsigned ClxNotifyMessage() {
-  static const unsigned id = host::RegisterWindowMessage("Clx Notify");
+  static const unsigned id = base::RegisterWindowMessage("Clx Notify");
   return id;
 }
 
@@ -554,10 +554,10 @@ void CBasePageView::OnLButtonDblClk(unsigned, host::Point p) {
 }
 
 void CBasePageView::OnRButtonDown(unsigned, host::Point p) {
-  const host::MenuTemplate* menu = host::LoadMenu(kPageMenu);
+  const base::MenuTemplate* menu = host::LoadMenu(kPageMenu);
   if (!menu || menu->items.empty()) return;
   // The resource holds one pop-up whose items are the menu.
-  const std::vector<host::MenuItem>& items =
+  const std::vector<base::MenuItem>& items =
       menu->items.front().IsPopup() ? menu->items.front().popup : menu->items;
   const ToolMode mode = tool_mode_;
   auto state = [mode](unsigned command) {

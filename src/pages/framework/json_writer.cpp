@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 
 namespace yilan::pages {
 
@@ -94,7 +94,7 @@ JsonWriter& JsonWriter::String(std::string_view utf8) {
 }
 
 JsonWriter& JsonWriter::StringGbk(std::string_view gbk) {
-  return String(host::GbkToUtf8(gbk));
+  return String(base::GbkToUtf8(gbk));
 }
 
 JsonWriter& JsonWriter::Int(int64_t value) {

@@ -1,6 +1,6 @@
 #include "pages/quotes/index_quote_panel.h"
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "pages/quotes/panel_common.h"
 #include "protocol/panel_replies.h"
 #include "protocol/request_type.h"
@@ -12,7 +12,7 @@ IndexQuotePanel::IndexQuotePanel(const host::Rect& rect) : CDrawTable(rect) {
 }
 
 bool IndexQuotePanel::SetupPanel(CBasePageView* page) {
-  auto g = [](const char* utf8) { return host::Utf8ToGbk(utf8); };
+  auto g = [](const char* utf8) { return base::Utf8ToGbk(utf8); };
   constexpr int m = kColorByMarker;
   const std::vector<panel::RowDef> rows = {
       {"", 0x4A00, m},
@@ -51,7 +51,7 @@ void IndexQuotePanel::SetEntries(std::span<const protocol::CodeRecord> entries,
     const std::string head = std::string(entries[0].name.data(), 4);
     const char* names[] = {"开盘", "最高", "最低"};
     for (int k = 0; k < 3; ++k)
-      panel::SetRowCaption(*this, 11 + k, head + host::Utf8ToGbk(names[k]));
+      panel::SetRowCaption(*this, 11 + k, head + base::Utf8ToGbk(names[k]));
   }
   set_filled_rows(kIndexPanelRows);
 }

@@ -1,11 +1,11 @@
 #include "pages/quotes/index_range_panel.h"
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 
 namespace yilan::pages {
 
 bool IndexRangePanel::SetupPanel(CBasePageView* page) {
-  auto g = [](const char* utf8) { return host::Utf8ToGbk(utf8); };
+  auto g = [](const char* utf8) { return base::Utf8ToGbk(utf8); };
   return SetupLayout(page, {.rows = {{{g("最高"), 0x4A00, kColorByMarker},
                                       {g("最低"), 0x4A00, kColorByMarker},
                                       {g("昨收"), 0x4A00, kColorByMarker}}},

@@ -1,11 +1,11 @@
 #include "pages/quotes/lead_value_panel.h"
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 
 namespace yilan::pages {
 
 bool LeadValuePanel::SetupPanel(CBasePageView* page) {
-  auto g = [](const char* utf8) { return host::Utf8ToGbk(utf8); };
+  auto g = [](const char* utf8) { return base::Utf8ToGbk(utf8); };
   return SetupLayout(page, {.rows = {{{g("领先"), 0x4A00, kColorByMarker},
                                       {g("涨跌"), 0x6A00, kColorByMarker},
                                       {g("幅度"), 0x8A00, kColorByMarker}}},

@@ -1,6 +1,6 @@
 #include "pages/quotes/readout_table.h"
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "pages/quotes/panel_common.h"
 
 namespace yilan::pages {
@@ -24,7 +24,7 @@ bool ReadoutTable::SetupPanel(CBasePageView* page, ReadoutKind kind) {
   }
   std::vector<panel::RowDef> rows;
   for (const char* c : captions) {
-    rows.push_back({host::Utf8ToGbk(c), 0x0800, kColorByMarker});  // caption row, cell not drawn
+    rows.push_back({base::Utf8ToGbk(c), 0x0800, kColorByMarker});  // caption row, cell not drawn
     rows.push_back({"", 0x0A00, kColorByMarker});                  // value row
   }
   const TableSpec column = panel::ValueColumn(page, "12345678", 0x300);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/settings_store.h"
+#include "base/settings_store.h"
 #include "host/virtual_keys.h"
 #include "pages/framework/page_frame.h"
 #include "pages/quotes/report_source.h"
@@ -47,7 +47,7 @@ std::vector<ReportEntry> CReportPageView::BuildList() {
   PageFrame* frame = Frame();
   PageDescriptor d = descriptor();
   std::vector<ReportEntry> list =
-      BuildReportList(frame ? frame->Codes() : nullptr, host::Settings(), d);
+      BuildReportList(frame ? frame->Codes() : nullptr, base::Settings(), d);
   SetDescriptor(d);
   return list;
 }

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/gbk_codec.h"
-#include "host/settings_store.h"
+#include "base/gbk_codec.h"
+#include "base/settings_store.h"
 #include "protocol/code_table.h"
 #include "tools/stored_list.h"
 
@@ -42,7 +42,7 @@ ReportEntry MakeReportEntry(const protocol::CodeTable& table, const protocol::Co
 }
 
 std::vector<ReportEntry> BuildReportList(const protocol::CodeTable* table,
-                                         const host::SettingsStore& store,
+                                         const base::SettingsStore& store,
                                          PageDescriptor& descriptor) {
   if (!table || !table->HasTable()) return {};
   switch (ListSourceOf(descriptor.param)) {
@@ -65,7 +65,7 @@ std::vector<ReportEntry> BuildReportList(const protocol::CodeTable* table,
       while (!name.empty() && name.back() == ' ') name.pop_back();
       if (name.empty()) return {};
       return FromRecords(*table, tools::ResolveSecurityList(
-                                     *table, tools::ReadStoredList(store, host::GbkToUtf8(name))));
+                                     *table, tools::ReadStoredList(store, base::GbkToUtf8(name))));
     }
     case kListHoldings: {
       // Keys are six code characters, optionally followed by "-" and a lot number.

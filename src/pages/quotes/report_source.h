@@ -9,7 +9,7 @@
 #include "pages/framework/page_descriptor.h"
 #include "pages/quotes/report_cells.h"
 
-namespace yilan::host {
+namespace yilan::base {
 class SettingsStore;
 }
 namespace yilan::protocol {
@@ -37,7 +37,7 @@ ReportEntry MakeReportEntry(const protocol::CodeTable& table, const protocol::Co
 // than 0) the block's list name is first written into the descriptor's code text (at most 5
 // bytes, then NULs). Without a code table, or for an unknown source, the list is empty.
 std::vector<ReportEntry> BuildReportList(const protocol::CodeTable* table,
-                                         const host::SettingsStore& store,
+                                         const base::SettingsStore& store,
                                          PageDescriptor& descriptor);
 
 }  // namespace yilan::pages

@@ -1,6 +1,6 @@
 #include "pages/quotes/stock_quote_panel.h"
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "pages/quotes/panel_common.h"
 #include "protocol/panel_replies.h"
 #include "protocol/request_type.h"
@@ -18,7 +18,7 @@ StockQuotePanel::StockQuotePanel(const host::Rect& rect) : CDrawTable(rect) {}
 
 bool StockQuotePanel::SetupPanel(CBasePageView* page) {
   using panel::RowDef;
-  auto g = [](const char* utf8) { return host::Utf8ToGbk(utf8); };
+  auto g = [](const char* utf8) { return base::Utf8ToGbk(utf8); };
   constexpr int m = kColorByMarker;
   const std::vector<RowDef> rows = {
       {g("委比"), 0x8A00, m, true},

@@ -1,6 +1,6 @@
 #include "pages/quotes/support_panel.h"
 
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 #include "pages/framework/format_quote_number.h"
 #include "pages/quotes/panel_common.h"
 
@@ -13,7 +13,7 @@ bool SupportPanel::SetupPanel(CBasePageView* page) {
   std::vector<TableSpec> columns(4);
   for (int i = 0; i < 4; ++i) {
     TableSpec& s = columns[i];
-    s.caption = host::Utf8ToGbk(captions[i]);
+    s.caption = base::Utf8ToGbk(captions[i]);
     s.caption_color = panel::Color(page, 56);
     s.flags = i == 0 ? 0x8300 : 0x461C;
     s.format = i == 0 ? 1 : 2;
@@ -27,8 +27,8 @@ bool SupportPanel::SetupPanel(CBasePageView* page) {
     return false;
   }
   set_filled_rows(2);
-  SetCellText(0, 0, host::Utf8ToGbk("压力"), nullptr);
-  SetCellText(0, 1, host::Utf8ToGbk("支撑"), nullptr);
+  SetCellText(0, 0, base::Utf8ToGbk("压力"), nullptr);
+  SetCellText(0, 1, base::Utf8ToGbk("支撑"), nullptr);
   return true;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace yilan::host {
+namespace yilan::base {
 
 // Bytes that are not valid GBK become U+FFFD; the conversion never fails.
 std::string GbkToUtf8(std::string_view gbk);
@@ -16,4 +16,4 @@ std::string Utf8ToGbk(std::string_view utf8);
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
-}  // namespace yilan::host
+}  // namespace yilan::base

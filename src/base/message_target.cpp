@@ -1,9 +1,9 @@
-#include "host/message_target.h"
+#include "base/message_target.h"
 
 #include <map>
 #include <string>
 
-namespace yilan::host {
+namespace yilan::base {
 
 unsigned RegisterWindowMessage(std::string_view name) {
   static std::map<std::string, unsigned, std::less<>> ids;
@@ -14,4 +14,4 @@ unsigned RegisterWindowMessage(std::string_view name) {
   return id;
 }
 
-}  // namespace yilan::host
+}  // namespace yilan::base

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace yilan::host {
+namespace yilan::base {
 
 class SettingsStore {
  public:
@@ -102,4 +102,4 @@ std::string SettingsDirectory(std::string_view override_dir);
 SettingsStore& Settings();
 void OpenGlobalSettings(std::string_view config_dir);
 
-}  // namespace yilan::host
+}  // namespace yilan::base

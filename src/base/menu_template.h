@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace yilan::host {
+namespace yilan::base {
 
 struct MenuItem {
   std::string text;  // UTF-8, '&' marks the mnemonic; empty with command 0 = separator
@@ -19,4 +19,4 @@ struct MenuTemplate {
   std::vector<MenuItem> items;
 };
 
-}  // namespace yilan::host
+}  // namespace yilan::base

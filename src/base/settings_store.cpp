@@ -1,4 +1,4 @@
-#include "host/settings_store.h"
+#include "base/settings_store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace yilan::host {
+namespace yilan::base {
 namespace {
 
 bool IsAsciiSpace(char c) {
@@ -505,4 +505,4 @@ SettingsStore& Settings() {
   return *GlobalStore();
 }
 
-}  // namespace yilan::host
+}  // namespace yilan::base

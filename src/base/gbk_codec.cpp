@@ -1,4 +1,4 @@
-#include "host/gbk_codec.h"
+#include "base/gbk_codec.h"
 
 #include <iconv.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace yilan::host {
+namespace yilan::base {
 namespace {
 
 // One converter per direction, opened on first use; everything runs on one thread.
@@ -164,4 +164,4 @@ std::string Utf16ToUtf8(std::u16string_view s) {
   return out;
 }
 
-}  // namespace yilan::host
+}  // namespace yilan::base

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace yilan::host {
+namespace yilan::base {
 
 using WParam = uintptr_t;
 using LParam = intptr_t;
@@ -20,4 +20,4 @@ class MessageTarget {
 // The same id for the same name for the life of the process, in the range 0xC000..0xFFFF.
 unsigned RegisterWindowMessage(std::string_view name);
 
-}  // namespace yilan::host
+}  // namespace yilan::base

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace yilan::host {
+namespace yilan::base {
 
 enum class ControlKind {
   kStatic,
@@ -60,4 +60,4 @@ struct DialogTemplate {
   std::vector<ControlTemplate> controls;
 };
 
-}  // namespace yilan::host
+}  // namespace yilan::base
