@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/menu_bar.h"
+#include "host/message_hook.h"
 #include "host/settings_store.h"
 #include "host/window.h"
 #include "kernel/kernel.h"
@@ -30,7 +32,6 @@ namespace yilan::shell {
 class CPageArea : public host::Window {
  protected:
   void OnPaint(host::Surface& surface, const host::Rect& clip) override;
-  void OnMouseMove(unsigned flags, host::Point p) override;
 };
 
 // Commands the frame itself handles, beside the session's.
@@ -82,6 +83,9 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   CTitleStatusBar& title_bar() { return title_bar_; }
   CMenuStatusBar& menu_bar() { return menu_bar_; }
   CTradingLink& trading() { return trading_; }
+  // The window menu (main menu 2), shown while the window has its caption (视窗风格).
+  host::MenuBar& window_menu() { return window_menu_; }
+  const host::MenuBar& window_menu() const { return window_menu_; }
   bool hot_key_registered() const { return hot_key_registered_; }
   const std::string& document_title() const { return document_title_; }
   // Complete replies seen, by type.
@@ -114,6 +118,10 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   // Enabled and checked states of the frame's menu commands.
   std::vector<CommandState> CommandStates() const;
   bool IsCommandEnabled(unsigned id) const;
+  // The state of any menu command as the window menu shows it.
+  host::MenuItemState MenuState(unsigned id) const;
+  // The idle work: pane and menu states, then the trading module's idle entry point.
+  void OnIdle();
   // The panes' update handlers: 32909 is raised while the code list is switched on.
   void UpdatePanes();
 
@@ -195,6 +203,13 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
 
  private:
   bool RouteCommand(unsigned id);
+  bool AttachWindowMenu();
+  // Caption and window menu as the WindowStyle flag says.
+  void ApplyWindowStyle();
+  void ToggleToolBar();
+  // Offers queued messages to the trading module and runs OnIdle when the loop is idle.
+  void InstallLoopHooks();
+  void RemoveLoopHooks();
   // Takes a page out of the document and destroys it once the handlers on the stack are done.
   void RetirePage(pages::CBasePageView* page);
   void ActivateFromStack(pages::CBasePageView* page);
@@ -218,6 +233,8 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   host::Window* active_page_ = nullptr;
   host::Rect page_rect_;
   CTradingLink trading_;
+  host::MenuBar window_menu_;
+  bool loop_hooks_ = false;
   host::LParam current_notification_ = 0;
   unsigned hot_key_code_ = 0;
   bool hot_key_registered_ = false;
