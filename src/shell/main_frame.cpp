@@ -17,6 +17,7 @@
 #include "resources/shell_resource_ids.h"
 #include "shell/comm_settings_dialog.h"
 #include "shell/menu_page_view.h"
+#include "shell/operator_notice.h"
 #include "shell/page_classes.h"
 #include "shell/page_routing.h"
 #include "shell/risk_disclosure_dialog.h"
@@ -96,6 +97,7 @@ CMainFrame::CMainFrame(host::SettingsStore& store)
           std::make_unique<Session>(store, adapter_, *this, protocol::RequestSequence::Global())),
       trading_(store) {
   session_->SetFlag(FlagsFromSettings(store, ""), true);
+  auto_scroll_ = ReadAutoScroll(store);
   hot_key_code_ = ParseHotKey(host::LoadString(kHotKeyString));
 }
 
@@ -327,6 +329,12 @@ bool CMainFrame::OnCommand(unsigned id, unsigned code) {
     case kCmdToolBar:
       ToggleToolBar();
       return true;
+    case kCmdAutoScroll:
+      RunAutoScrollDialog();
+      return true;
+    case kCmdOperatorNotice:
+      RunOperatorNotice();
+      return true;
     case kCmdUserStocks: {
       tools::CUserStockDialog dialog(Codes(), store_, this);
       dialog.DoModal();
@@ -352,6 +360,7 @@ void CMainFrame::OnTimer(unsigned id) {
   if (id == kFrameTimer) {
     session_->OnTimer();
     UpdatePanes();
+    AutoScrollTick();
   }
 }
 
@@ -925,6 +934,31 @@ void CMainFrame::ToggleToolBar() {
   store_.WriteInt("System", "ShowToolBar", show ? 1 : 0);
   RecalcLayout();
   window_menu_.UpdateStates();
+}
+
+void CMainFrame::RunAutoScrollDialog() {
+  CAutoScrollDialog dialog(store_, this);
+  if (dialog.DoModal() != host::IDOK) return;
+  auto_scroll_ = dialog.settings();
+  session_->SetFlag(AutoScrollUp, auto_scroll_.up);
+}
+
+void CMainFrame::AutoScrollTick() {
+  pages::CBasePageView* page = ActiveView();
+  const int kind = page != nullptr ? page->descriptor().kind : 0;
+  if (std::optional<unsigned> key = auto_scroller_.Tick(auto_scroll_, page, kind)) {
+    // As if the key were pressed on the page.
+    page->PostMessage(host::WM_KEYDOWN, *key, 1);
+  }
+}
+
+void CMainFrame::RunOperatorNotice() {
+  if (!session_->Has(ShowVisitors)) return;
+  CNoticeDialog dialog(store_, this);
+  if (dialog.DoModal() != host::IDOK) return;
+  if (std::optional<std::vector<uint8_t>> packet = OperatorNoticePacket(dialog.text())) {
+    SendRequest(*packet);
+  }
 }
 
 void CMainFrame::OnIdle() {

@@ -15,6 +15,7 @@
 #include "pages/framework/page_doc.h"
 #include "pages/framework/page_frame.h"
 #include "protocol/request_sequence.h"
+#include "shell/auto_scroll.h"
 #include "shell/code_box.h"
 #include "shell/code_list_box.h"
 #include "shell/index_status_bar.h"
@@ -45,6 +46,8 @@ inline constexpr unsigned kCmdExit = 57665;
 
 inline constexpr unsigned kCmdUserStocks = 32800;  // 设定自选股
 inline constexpr unsigned kCmdToolBar = 59392;     // 工具条
+inline constexpr unsigned kCmdAutoScroll = 33104;  // 设置自动翻屏的选项
+inline constexpr unsigned kCmdOperatorNotice = 32908;
 inline constexpr unsigned kCmdReturnToMenu = 103;
 inline constexpr unsigned kCmdCompanyWeb = 32926;     // 上市公司详细资料
 inline constexpr unsigned kCmdFirstOtherWeb = 32931;  // OtherWeb items up to 32999
@@ -122,6 +125,7 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   host::MenuItemState MenuState(unsigned id) const;
   // The idle work: pane and menu states, then the trading module's idle entry point.
   void OnIdle();
+  const AutoScrollSettings& auto_scroll() const { return auto_scroll_; }
   // The panes' update handlers: 32909 is raised while the code list is switched on.
   void UpdatePanes();
 
@@ -207,6 +211,10 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   // Caption and window menu as the WindowStyle flag says.
   void ApplyWindowStyle();
   void ToggleToolBar();
+  void RunAutoScrollDialog();
+  // Turns the active list page when the page-turn interval is over (the one-second timer).
+  void AutoScrollTick();
+  void RunOperatorNotice();
   // Offers queued messages to the trading module and runs OnIdle when the loop is idle.
   void InstallLoopHooks();
   void RemoveLoopHooks();
@@ -235,6 +243,8 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   CTradingLink trading_;
   host::MenuBar window_menu_;
   bool loop_hooks_ = false;
+  AutoScrollSettings auto_scroll_;
+  AutoScroller auto_scroller_;
   host::LParam current_notification_ = 0;
   unsigned hot_key_code_ = 0;
   bool hot_key_registered_ = false;
