@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <utility>
 
+#include "host/font.h"
 #include "host/qt_bridge.h"
 #include "host/window.h"
 #include "host/window_messages.h"
@@ -16,24 +17,62 @@ struct MenuBar::Impl {
   Window* window = nullptr;
   QPointer<QMenuBar> bar;
   MenuStateQuery state;
-  std::vector<QAction*> actions;  // every command item, owned by the bar's menus
+  MenuTemplate menu;  // the items the menus are filled from
+  QFont font;
+  std::vector<QAction*> actions;  // the command items made so far, owned by their menus
+  // Menus made but not yet filled: a menu is filled when it first opens (or when an item is
+  // looked for), so start-up builds only the bar's titles.
+  std::vector<std::pair<QPointer<QMenu>, const std::vector<MenuItem>*>> unfilled;
+
+  QMenu* MakeMenu(QWidget* parent, const MenuItem& item) {
+    auto* m = new QMenu(QStringFromUtf8(item.text), parent);
+    m->setFont(font);
+    unfilled.emplace_back(m, &item.popup);
+    QObject::connect(m, &QMenu::aboutToShow, m, [this, m] {
+      FillIfNeeded(m);
+      Update();
+    });
+    return m;
+  }
+
+  void AddCommand(QWidget* parent, const MenuItem& item) {
+    auto* a = new QAction(QStringFromUtf8(item.text), parent);
+    a->setData(item.command);
+    parent->addAction(a);
+    actions.push_back(a);
+    const unsigned command = item.command;
+    QObject::connect(a, &QAction::triggered, a, [this, command] { Post(command); });
+  }
 
   void Fill(QMenu& menu, const std::vector<MenuItem>& items) {
     for (const MenuItem& item : items) {
       if (item.IsSeparator()) {
         menu.addSeparator();
       } else if (item.IsPopup()) {
-        QMenu* sub = menu.addMenu(QStringFromUtf8(item.text));
-        Fill(*sub, item.popup);
-        QObject::connect(sub, &QMenu::aboutToShow, sub, [this] { Update(); });
+        menu.addMenu(MakeMenu(&menu, item));
       } else {
-        QAction* a = menu.addAction(QStringFromUtf8(item.text));
-        a->setData(item.command);
-        actions.push_back(a);
-        const unsigned command = item.command;
-        QObject::connect(a, &QAction::triggered, a, [this, command] { Post(command); });
+        AddCommand(&menu, item);
       }
     }
+  }
+
+  void FillIfNeeded(QMenu* m) {
+    for (auto it = unfilled.begin(); it != unfilled.end(); ++it) {
+      if (it->first != m) continue;
+      const std::vector<MenuItem>* items = it->second;
+      unfilled.erase(it);
+      if (m != nullptr) Fill(*m, *items);
+      return;
+    }
+  }
+
+  void FillAll() {
+    while (!unfilled.empty()) {
+      const QPointer<QMenu> m = unfilled.front().first;
+      FillIfNeeded(m.data());
+      if (!unfilled.empty() && unfilled.front().first == m) unfilled.erase(unfilled.begin());
+    }
+    Update();
   }
 
   void Post(unsigned command) {
@@ -54,7 +93,8 @@ struct MenuBar::Impl {
     }
   }
 
-  QAction* Find(unsigned command) const {
+  QAction* Find(unsigned command) {
+    FillAll();
     for (QAction* a : actions) {
       if (a->data().toUInt() == command) return a;
     }
@@ -76,21 +116,18 @@ bool MenuBar::Attach(Window& window, const MenuTemplate& menu, MenuStateQuery st
   auto* bar = new QMenuBar();
   // Always drawn in the window, never handed to a desktop-wide menu.
   bar->setNativeMenuBar(false);
+  // The dialogs' face, so the menu needs no font of its own.
+  impl_->font = QFontOf(Font::Create({"宋体", -12, FW_NORMAL, false, false}));
+  bar->setFont(impl_->font);
   impl_->window = &window;
   impl_->bar = bar;
   impl_->state = std::move(state);
-  for (const MenuItem& item : menu.items) {
+  impl_->menu = menu;
+  for (const MenuItem& item : impl_->menu.items) {
     if (item.IsPopup()) {
-      QMenu* m = bar->addMenu(QStringFromUtf8(item.text));
-      impl_->Fill(*m, item.popup);
-      QObject::connect(m, &QMenu::aboutToShow, m, [impl = impl_.get()] { impl->Update(); });
+      bar->addMenu(impl_->MakeMenu(bar, item));
     } else if (!item.IsSeparator()) {
-      QAction* a = bar->addAction(QStringFromUtf8(item.text));
-      a->setData(item.command);
-      impl_->actions.push_back(a);
-      const unsigned command = item.command;
-      QObject::connect(a, &QAction::triggered, a,
-                       [impl = impl_.get(), command] { impl->Post(command); });
+      impl_->AddCommand(bar, item);
     }
   }
   SetTopBarWidget(window, bar);
@@ -103,6 +140,7 @@ void MenuBar::Detach() {
   if (impl_->window->IsCreated()) SetTopBarWidget(*impl_->window, nullptr);
   delete impl_->bar.data();
   impl_->actions.clear();
+  impl_->unfilled.clear();
   impl_->window = nullptr;
   impl_->state = {};
 }
@@ -130,6 +168,7 @@ void MenuBar::UpdateStates() {
 }
 
 std::optional<MenuItemState> MenuBar::ShownState(unsigned command) const {
+  // Filling the menus to look an item up changes nothing that can be seen.
   const QAction* a = IsAttached() ? impl_->Find(command) : nullptr;
   if (a == nullptr) return std::nullopt;
   return MenuItemState{a->isChecked(), a->isEnabled()};
