@@ -66,6 +66,13 @@ std::string GbkFromQString(const QString& s);
 const QFont& QFontOf(const Font& font);
 
 QWidget* WidgetOf(Window& window);
+// Puts `bar` (shown, its parent becomes the window's widget) along the top of a top-level window,
+// outside the client area: client coordinates, ClientRect and the children's places start below
+// it, and the window's OnSize reports the client size. Null removes the bar. The window's own
+// painting is not moved (a window with a top bar leaves its client area to its children).
+void SetTopBarWidget(Window& window, QWidget* bar);
+// Lays the client area out again after the bar was shown, hidden or changed its height.
+void TopBarChanged(Window& window);
 // The window's back buffer as last painted (a copy).
 QImage BackBufferOf(const Window& window);
 // The image a surface draws on.

@@ -15,9 +15,11 @@
 #include <QTimerEvent>
 #include <QWidget>
 #include <map>
+#include <vector>
 
 #include "base/gbk_codec.h"
 #include "host/key_map.h"
+#include "host/message_hook.h"
 #include "host/qt_bridge.h"
 #include "host/surface.h"
 #include "host/virtual_keys.h"
@@ -56,7 +58,14 @@ struct Window::Impl {
   Window* owner = nullptr;
   Window* parent = nullptr;
   QPointer<HostWidget> widget;
+  WindowKind kind = WindowKind::kChild;
   unsigned id = 0;
+  // A bar along the top of a top-level window, outside its client area (the window menu).
+  QPointer<QWidget> top_bar;
+  // The client area's top in widget coordinates, as last laid out.
+  int client_top = 0;
+  // The geometry of a top-level window before it lost its frame.
+  QRect framed_geometry;
   bool capture = false;
   std::string text;
   std::map<unsigned, int> timers;  // window timer id -> Qt timer id
@@ -68,6 +77,12 @@ struct Window::Impl {
     owner->OnPaint(*surface, clip);
   }
   void CallSize(unsigned type, int cx, int cy) { owner->OnSize(type, cx, cy); }
+  // Client coordinates of a child are the parent's: below the parent's top bar.
+  int ParentClientTop() const {
+    return kind == WindowKind::kChild && parent ? parent->impl().client_top : 0;
+  }
+  // Places the top bar, moves the children with the client area and reports the client size.
+  void LayOutClient();
   void CallFocus(bool in) { in ? owner->OnSetFocus() : owner->OnKillFocus(); }
   void CallClose() { owner->OnClose(); }
 };
@@ -89,7 +104,8 @@ class HostWidget : public QWidget {
   bool event(QEvent* e) override {
     if (e->type() == kPostedMessageEvent) {
       auto* m = static_cast<PostedMessage*>(e);
-      if (impl_) impl_->owner->SendMessage(m->message, m->wparam, m->lparam);
+      if (impl_ && !FilterQueuedMessage(impl_->owner, m->message, m->wparam, m->lparam))
+        impl_->owner->SendMessage(m->message, m->wparam, m->lparam);
       return true;
     }
     // Tab and Backtab are keys of the page, not focus moves.
@@ -114,7 +130,7 @@ class HostWidget : public QWidget {
     // A window that has never painted (a frame wholly covered by its children, a hidden page
     // area) gets its buffer at its first paint, not here: each one is a full-size image.
     if (!buffer_.isNull()) EnsureBuffer();
-    if (impl_) impl_->CallSize(SIZE_RESTORED, width(), height());
+    if (impl_) impl_->LayOutClient();
   }
 
   void keyPressEvent(QKeyEvent* e) override {
@@ -130,11 +146,15 @@ class HostWidget : public QWidget {
     const LParam lparam = MAKELPARAM(1, static_cast<int>(flags));
     if (vk != 0) {
       const bool sys = (flags & KF_ALTDOWN) || vk == VK_F10;
-      w->SendMessage(sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lparam);
+      const unsigned message = sys ? WM_SYSKEYDOWN : WM_KEYDOWN;
+      // A consumed key makes no characters either.
+      if (FilterQueuedMessage(w, message, vk, lparam)) return;
+      w->SendMessage(message, vk, lparam);
     }
     if (!alive || !impl_ || (flags & KF_ALTDOWN)) return;
     for (QChar c : e->text()) {
-      impl_->owner->SendMessage(WM_CHAR, c.unicode(), lparam);
+      if (!FilterQueuedMessage(impl_->owner, WM_CHAR, c.unicode(), lparam))
+        impl_->owner->SendMessage(WM_CHAR, c.unicode(), lparam);
       if (!alive || !impl_) return;
     }
   }
@@ -147,16 +167,20 @@ class HostWidget : public QWidget {
     unsigned flags = KF_UP | KF_REPEAT;
     if (e->modifiers() & Qt::AltModifier) flags |= KF_ALTDOWN;
     if (IsExtendedKey(vk)) flags |= KF_EXTENDED;
-    impl_->owner->SendMessage((flags & KF_ALTDOWN) || vk == VK_F10 ? WM_SYSKEYUP : WM_KEYUP, vk,
-                              MAKELPARAM(1, static_cast<int>(flags)));
+    const unsigned message = (flags & KF_ALTDOWN) || vk == VK_F10 ? WM_SYSKEYUP : WM_KEYUP;
+    const LParam lparam = MAKELPARAM(1, static_cast<int>(flags));
+    if (FilterQueuedMessage(impl_->owner, message, vk, lparam)) return;
+    impl_->owner->SendMessage(message, vk, lparam);
   }
 
   void Mouse(unsigned message, QMouseEvent* e) {
     NoteInputState(e->modifiers(), e->buttons());
     if (!impl_) return;
-    const QPoint p = e->position().toPoint();
-    impl_->owner->SendMessage(message, MouseFlags(e->buttons(), e->modifiers()),
-                              MAKELPARAM(p.x(), p.y()));
+    const QPoint p = e->position().toPoint() - QPoint(0, impl_->client_top);
+    const WParam flags = MouseFlags(e->buttons(), e->modifiers());
+    const LParam at = MAKELPARAM(p.x(), p.y());
+    if (FilterQueuedMessage(impl_->owner, message, flags, at)) return;
+    impl_->owner->SendMessage(message, flags, at);
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton)
@@ -182,7 +206,8 @@ class HostWidget : public QWidget {
     if (!impl_) return;
     for (const auto& [id, qt_id] : impl_->timers) {
       if (qt_id == e->timerId()) {
-        impl_->owner->SendMessage(WM_TIMER, id, 0);
+        if (!FilterQueuedMessage(impl_->owner, WM_TIMER, id, 0))
+          impl_->owner->SendMessage(WM_TIMER, id, 0);
         return;
       }
     }
@@ -242,9 +267,11 @@ bool Window::Create(Window* parent, const Rect& rect, WindowKind kind, unsigned 
   }
   impl_->widget = new HostWidget(impl_.get(), parent_widget, flags);
   impl_->parent = parent;
+  impl_->kind = kind;
   impl_->id = id;
-  impl_->widget->setGeometry(rect.left, rect.top, std::max(0, rect.Width()),
-                             std::max(0, rect.Height()));
+  impl_->client_top = 0;
+  impl_->widget->setGeometry(rect.left, rect.top + impl_->ParentClientTop(),
+                             std::max(0, rect.Width()), std::max(0, rect.Height()));
   impl_->widget->hide();
   if (!impl_->text.empty()) impl_->widget->setWindowTitle(QStringFromUtf8(impl_->text));
   return true;
@@ -293,31 +320,34 @@ bool Window::IsEnabled() const {
 }
 
 void Window::MoveWindow(const Rect& r) {
-  if (impl_->widget)
-    impl_->widget->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+  if (impl_->widget) {
+    impl_->widget->setGeometry(r.left, r.top + impl_->ParentClientTop(), std::max(0, r.Width()),
+                               std::max(0, r.Height()));
+  }
 }
 
 Rect Window::WindowRect() const {
   if (!impl_->widget) return {};
   const QRect g = impl_->widget->geometry();
-  return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  const int top = g.top() - impl_->ParentClientTop();
+  return {g.left(), top, g.left() + g.width(), top + g.height()};
 }
 
 Rect Window::ClientRect() const {
   if (!impl_->widget) return {};
-  return {0, 0, impl_->widget->width(), impl_->widget->height()};
+  return {0, 0, impl_->widget->width(), std::max(0, impl_->widget->height() - impl_->client_top)};
 }
 
 Point Window::ClientToScreen(Point p) const {
   if (!impl_->widget) return p;
-  const QPoint q = impl_->widget->mapToGlobal(QPoint(p.x, p.y));
+  const QPoint q = impl_->widget->mapToGlobal(QPoint(p.x, p.y + impl_->client_top));
   return {q.x(), q.y()};
 }
 
 Point Window::ScreenToClient(Point p) const {
   if (!impl_->widget) return p;
   const QPoint q = impl_->widget->mapFromGlobal(QPoint(p.x, p.y));
-  return {q.x(), q.y()};
+  return {q.x(), q.y() - impl_->client_top};
 }
 
 void Window::Invalidate() {
@@ -327,8 +357,10 @@ void Window::Invalidate() {
 }
 
 void Window::Invalidate(const Rect& r0) {
-  const Rect r = r0.Normalized();
+  Rect r = r0.Normalized();
   if (!impl_->widget || r.IsEmpty()) return;
+  r.top += impl_->client_top;
+  r.bottom += impl_->client_top;
   impl_->pending += QRect(r.left, r.top, r.Width(), r.Height());
   impl_->widget->update(r.left, r.top, r.Width(), r.Height());
 }
@@ -413,9 +445,23 @@ LResult Window::SendMessage(unsigned message, WParam w, LParam l) {
     case WM_RBUTTONUP:
       OnRButtonUp(key, p);
       return 0;
-    case WM_MOUSEMOVE:
+    case WM_MOUSEMOVE: {
+      // As the host does for a moving pointer: the ancestors of a child window hear which
+      // window it is over, outermost first, until one answers.
+      std::vector<Window*> ancestors;
+      for (const Window* w = this; w->impl_->kind == WindowKind::kChild && w->impl_->parent;
+           w = w->impl_->parent) {
+        ancestors.push_back(w->impl_->parent);
+      }
+      for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+        if ((*it)->SendMessage(WM_SETCURSOR, reinterpret_cast<WParam>(this),
+                               MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)) != 0) {
+          break;
+        }
+      }
       OnMouseMove(key, p);
       return 0;
+    }
     case WM_TIMER:
       OnTimer(key);
       return 0;
@@ -482,9 +528,68 @@ bool Window::UnregisterHotKey(int id) {
   return true;
 }
 
+void Window::SetFramed(bool framed) {
+  HostWidget* w = impl_->widget.data();
+  if (!w || impl_->kind != WindowKind::kTopLevel || framed == IsFramed()) return;
+  const bool visible = w->isVisible();
+  if (!framed) {
+    // The client area takes the whole outer area of the framed window.
+    impl_->framed_geometry = w->geometry();
+    const QRect outer = w->frameGeometry();
+    w->setWindowFlag(Qt::FramelessWindowHint, true);
+    w->setGeometry(outer);
+  } else {
+    w->setWindowFlag(Qt::FramelessWindowHint, false);
+    if (impl_->framed_geometry.isValid()) w->setGeometry(impl_->framed_geometry);
+  }
+  if (visible) w->show();
+}
+
+bool Window::IsFramed() const {
+  return impl_->widget && !(impl_->widget->windowFlags() & Qt::FramelessWindowHint);
+}
+
 bool Window::Grab(const std::string& png_path) {
   if (!impl_->widget) return false;
   return impl_->widget->grab().save(QString::fromStdString(png_path), "PNG");
+}
+
+void Window::Impl::LayOutClient() {
+  if (!widget) return;
+  int top = 0;
+  if (top_bar && top_bar->parentWidget() == widget && !top_bar->isHidden()) {
+    top = top_bar->heightForWidth(widget->width());
+    if (top < 0) top = top_bar->sizeHint().height();
+    top_bar->setGeometry(0, 0, widget->width(), top);
+    top_bar->raise();
+  }
+  if (top != client_top) {
+    // Children keep their client positions.
+    const int delta = top - client_top;
+    client_top = top;
+    for (QObject* o : widget->children()) {
+      auto* child = qobject_cast<QWidget*>(o);
+      if (child && child != top_bar && !child->isWindow())
+        child->move(child->x(), child->y() + delta);
+    }
+  }
+  CallSize(SIZE_RESTORED, widget->width(), std::max(0, widget->height() - client_top));
+}
+
+void SetTopBarWidget(Window& window, QWidget* bar) {
+  Window::Impl& impl = window.impl();
+  if (!impl.widget || impl.kind != WindowKind::kTopLevel) return;
+  if (impl.top_bar && impl.top_bar != bar) impl.top_bar->hide();
+  impl.top_bar = bar;
+  if (bar) {
+    bar->setParent(impl.widget.data());
+    bar->show();
+  }
+  impl.LayOutClient();
+}
+
+void TopBarChanged(Window& window) {
+  window.impl().LayOutClient();
 }
 
 QWidget* WidgetOf(Window& window) {

@@ -89,6 +89,11 @@ class Window : public base::MessageTarget {
   bool RegisterHotKey(int id, unsigned modifiers, unsigned vk);
   bool UnregisterHotKey(int id);
 
+  // A top-level window with (true) or without its caption and border. Without them the window
+  // fills the area the framed window took; with them again it gets its framed place back.
+  void SetFramed(bool framed);
+  bool IsFramed() const;
+
   // Renders the window with its children and saves it as PNG. False on failure.
   bool Grab(const std::string& png_path);
 

@@ -24,6 +24,9 @@ constexpr unsigned WM_GETTEXTLENGTH = 0x000E;
 constexpr unsigned WM_PAINT = 0x000F;
 constexpr unsigned WM_CLOSE = 0x0010;
 constexpr unsigned WM_QUIT = 0x0012;
+// Sent to the ancestors of the window under a moving pointer (wparam = that window's Window*,
+// lparam = MAKELPARAM(hit-test code, WM_MOUSEMOVE)), outermost first, until one answers nonzero.
+constexpr unsigned WM_SETCURSOR = 0x0020;
 constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_KEYUP = 0x0101;
 constexpr unsigned WM_CHAR = 0x0102;
@@ -40,6 +43,10 @@ constexpr unsigned WM_RBUTTONUP = 0x0205;
 constexpr unsigned WM_HOTKEY = 0x0312;
 constexpr unsigned WM_USER = 0x0400;
 constexpr unsigned WM_APP = 0x8000;
+
+// Hit-test codes of WM_SETCURSOR.
+constexpr unsigned HTCLIENT = 1;
+constexpr unsigned HTTOP = 12;
 
 // WM_SIZE kinds.
 constexpr unsigned SIZE_RESTORED = 0;

@@ -124,6 +124,23 @@ std::vector<DialogTemplate> ShellDialogs() {
                 base::CS_CENTER},
                {kOk, K::kDefaultButton, "确定", 65, 48, 50, 14},
            }),
+      Make(kAutoScrollDialog, "设置自动翻屏", 160, 82,
+           {
+               {IDC_AUTOSCROLL_ON, K::kCheck, "自动翻屏", 10, 8, 80, 10},
+               Label("翻屏间隔(秒)", 10, 26, 60),
+               {IDC_AUTOSCROLL_INTERVAL, K::kEdit, "", 74, 24, 40, 12},
+               {IDC_AUTOSCROLL_UP, K::kCheck, "向上翻屏", 10, 42, 80, 10},
+               {kOk, K::kDefaultButton, "确定", 20, 60, 50, 14},
+               {kCancel, K::kButton, "取消", 90, 60, 50, 14},
+           }),
+      Make(kNoticeDialog, "通知消息输入", 220, 150,
+           {
+               {IDC_NOTICE_TEXT, K::kMultilineEdit, "", 6, 6, 208, 116, 0},
+               {IDC_NOTICE_LOAD, K::kButton, "读 取", 6, 130, 48, 14},
+               {IDC_NOTICE_SAVE, K::kButton, "保 存", 59, 130, 48, 14},
+               {kOk, K::kDefaultButton, "发 送", 112, 130, 48, 14},
+               {kCancel, K::kButton, "取 消", 166, 130, 48, 14},
+           }),
   };
 }
 

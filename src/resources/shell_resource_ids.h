@@ -13,6 +13,8 @@ inline constexpr unsigned kServerInfoDialog = 305;    // 行情主站信息
 inline constexpr unsigned kProxyDialog = 306;         // 设置代理服务器
 inline constexpr unsigned kRiskDialog = 307;          // 网上交易风险揭示书
 inline constexpr unsigned kAboutDialog = 308;         // 关于
+inline constexpr unsigned kAutoScrollDialog = 309;    // 设置自动翻屏
+inline constexpr unsigned kNoticeDialog = 310;        // 通知消息输入
 
 // Login dialog.
 inline constexpr int IDC_LOGIN_SERVER = 1001;
@@ -55,6 +57,14 @@ inline constexpr int IDC_RISK_TEXT = 1141;
 inline constexpr int IDC_RISK_NOT_AGAIN = 1142;
 // About box.
 inline constexpr int IDC_ABOUT_TITLE = 1151;
+// 设置自动翻屏.
+inline constexpr int IDC_AUTOSCROLL_ON = 1161;
+inline constexpr int IDC_AUTOSCROLL_INTERVAL = 1162;
+inline constexpr int IDC_AUTOSCROLL_UP = 1163;
+// 通知消息输入 ("发 送" is IDOK, "取 消" IDCANCEL).
+inline constexpr int IDC_NOTICE_TEXT = 1171;
+inline constexpr int IDC_NOTICE_LOAD = 1172;
+inline constexpr int IDC_NOTICE_SAVE = 1173;
 
 // The splash bitmap shown while start-up runs.
 inline constexpr unsigned kSplashBitmap = 220;

@@ -38,13 +38,31 @@ pages::PageDescriptor Page(int32_t kind, int32_t param, protocol::SecurityType t
   return d;
 }
 
+// Bytes of the GBK character starting at `i` (a lead byte from 0x81 on starts a pair).
+size_t CharWidth(std::string_view gbk, size_t i) {
+  return static_cast<unsigned char>(gbk[i]) >= 0x81 && i + 1 < gbk.size() ? 2 : 1;
+}
+
+size_t CharCount(std::string_view gbk) {
+  size_t n = 0;
+  for (size_t i = 0; i < gbk.size(); i += CharWidth(gbk, i)) ++n;
+  return n;
+}
+
+// The bytes of the first `count` characters.
+size_t PrefixBytes(std::string_view gbk, size_t count) {
+  size_t i = 0;
+  for (size_t n = 0; n < count && i < gbk.size(); ++n) i += CharWidth(gbk, i);
+  return i;
+}
+
 }  // namespace
 
 bool CodeBox::Append(std::string_view gbk_char) {
   if (gbk_char.empty() || static_cast<unsigned char>(gbk_char[0]) < 0x20 || gbk_char[0] == 0x7F) {
     return false;
   }
-  if (text_.size() + gbk_char.size() > kMaxText) return false;
+  if (CharCount(text_) + CharCount(gbk_char) > kMaxText) return false;
   text_ += gbk_char;
   market_ = 0;
   return true;
@@ -75,12 +93,13 @@ void CodeBox::Clear() {
 
 void CodeBox::Enter(std::string_view gbk) {
   market_ = 0;
-  if (gbk.size() > kMaxText) {
-    const char selector = gbk[kMaxText];
+  const size_t six = PrefixBytes(gbk, kMaxText);
+  if (gbk.size() > six) {
+    const char selector = gbk[six];
     // A category past the market's last one makes the search cover the whole market.
     if (selector == '1') market_ = protocol::kMarketShanghai | 0x0F;
     if (selector == '2') market_ = protocol::kMarketShenzhen | 0x0F;
-    gbk = gbk.substr(0, kMaxText);
+    gbk = gbk.substr(0, six);
   }
   text_.clear();
   for (char c : gbk) {

@@ -21,9 +21,10 @@ struct CodeListEntry {
 
 class CodeBox {
  public:
+  // Characters, not bytes: a name of four Chinese characters fits.
   static constexpr size_t kMaxText = 6;
 
-  // GBK, at most six bytes.
+  // GBK, at most six characters.
   const std::string& text() const { return text_; }
   // The search range a longer entered text selected: 0x1F all of Shanghai, 0x2F all of
   // Shenzhen, 0 both markets.

@@ -123,9 +123,10 @@ IndexPaneDrawing LayoutIndexPane(std::string_view gbk, const host::Rect& content
         {cx, cy + size}, {cx - half_base, cy - base_offset}, {cx + half_base, cy - base_offset}};
   }
 
-  x = cx + text_height / 2 + 1;
-  x = AddDecimal(d.runs, x, f.change, sign_color, width);
-  x += 5;
+  const int change_left = cx + text_height / 2 + 1;
+  AddDecimal(d.runs, change_left, f.change, sign_color, width);
+  // Like the triangle, the turnover follows the change's extent in the bar font, point included.
+  x = change_left + width(RunFont::kBar, f.change) + 5;
   d.runs.push_back({x, f.turnover, 6, RunFont::kBar, false});
   x += width(RunFont::kBar, f.turnover);
   const std::string wan = base::Utf8ToGbk("万");

@@ -17,6 +17,7 @@
 #include "resources/shell_resource_ids.h"
 #include "shell/comm_settings_dialog.h"
 #include "shell/menu_page_view.h"
+#include "shell/operator_notice.h"
 #include "shell/page_classes.h"
 #include "shell/page_routing.h"
 #include "shell/risk_disclosure_dialog.h"
@@ -29,6 +30,7 @@ namespace yilan::shell {
 
 namespace {
 
+constexpr unsigned kMainMenuId = 2;
 constexpr int kHotKeyId = 1;
 constexpr unsigned kHotKeyString = 57666;
 constexpr unsigned kRiskString = 57668;
@@ -87,10 +89,6 @@ void CPageArea::OnPaint(host::Surface& surface, const host::Rect& clip) {
   surface.FillRect(clip, CSysControl::Instance().GetColor(52));
 }
 
-void CPageArea::OnMouseMove(unsigned, host::Point) {
-  if (Parent()) Parent()->SendMessage(kPointerOverChildMessage, 0, 0);
-}
-
 CMainFrame::CMainFrame(base::SettingsStore& store)
     : store_(store),
       kernel_(store),
@@ -98,10 +96,13 @@ CMainFrame::CMainFrame(base::SettingsStore& store)
       session_(std::make_unique<Session>(store, adapter_, *this, sequence_)),
       trading_(store) {
   session_->SetFlag(FlagsFromSettings(store, ""), true);
+  auto_scroll_ = ReadAutoScroll(store);
   hot_key_code_ = ParseHotKey(host::LoadString(kHotKeyString));
 }
 
 CMainFrame::~CMainFrame() {
+  RemoveLoopHooks();
+  window_menu_.Detach();
   progress_.reset();
   message_.reset();
   trading_.EndProgram();
@@ -109,6 +110,7 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::CreateFrame(const host::Rect& rect, StartMode mode) {
   if (!Create(nullptr, rect, host::WindowKind::kTopLevel)) return false;
+  if (!AttachWindowMenu()) return false;
   CSysControl::Instance().Fill(store_);
   if (!info_bar_.CreateInfoBar(this) || !index_bar_.CreateIndexBar(this) ||
       !title_bar_.CreateTitleBar(this) || !menu_bar_.CreateMenuBar(this) ||
@@ -138,6 +140,8 @@ bool CMainFrame::CreateFrame(const host::Rect& rect, StartMode mode) {
   PostCommand(command);
   if (hot_key_code_ != 0) hot_key_registered_ = RegisterHotKey(kHotKeyId, 0, hot_key_code_);
   SetTimer(kFrameTimer, 1000);
+  InstallLoopHooks();
+  window_menu_.UpdateStates();
   return true;
 }
 
@@ -222,6 +226,7 @@ std::vector<CommandState> CMainFrame::CommandStates() const {
   }
   states.push_back({kCmdCodeList, true, session_->Has(ShowCodeList)});
   states.push_back({kCmdWindowStyle, true, session_->Has(WindowStyle)});
+  states.push_back({kCmdToolBar, true, index_bar_.IsShown()});
   return states;
 }
 
@@ -269,8 +274,12 @@ host::LResult CMainFrame::OnMessage(unsigned message, host::WParam wparam, host:
       session_->OnTradeMessage(wparam, text);
       return 0;
     }
-    case kPointerOverChildMessage:
-      if (menu_bar_.IsCreated() && menu_bar_.IsShown()) menu_bar_.ShowBar(false);
+    case host::WM_SETCURSOR:
+      // The pointer over any window of the frame but its top border puts the label bar away.
+      if (host::LOWORD(static_cast<uintptr_t>(lparam)) != host::HTTOP && menu_bar_.IsCreated() &&
+          menu_bar_.IsShown()) {
+        menu_bar_.ShowBar(false);
+      }
       return 0;
     case host::WM_HOTKEY:
       if (static_cast<int>(wparam) == kHotKeyId && host::HIWORD(lparam) == hot_key_code_) {
@@ -311,10 +320,16 @@ bool CMainFrame::OnCommand(unsigned id, unsigned code) {
       return true;
     case kCmdWindowStyle:
       session_->SetFlag(WindowStyle, !session_->Has(WindowStyle));
+      ApplyWindowStyle();
       return true;
     case kCmdToolBar:
-      // There is no tool bar to show; the choice is kept for the next run.
-      store_.WriteInt("System", "ShowToolBar", store_.ReadInt("System", "ShowToolBar", 0) ? 0 : 1);
+      ToggleToolBar();
+      return true;
+    case kCmdAutoScroll:
+      RunAutoScrollDialog();
+      return true;
+    case kCmdOperatorNotice:
+      RunOperatorNotice();
       return true;
     case kCmdUserStocks: {
       tools::CUserStockDialog dialog(Codes(), store_, this);
@@ -341,6 +356,7 @@ void CMainFrame::OnTimer(unsigned id) {
   if (id == kFrameTimer) {
     session_->OnTimer();
     UpdatePanes();
+    AutoScrollTick();
   }
 }
 
@@ -887,6 +903,97 @@ void CMainFrame::OpenOtherWeb(unsigned id) {
   ReplaceAll(text, "$CODE$", active ? active->descriptor().code.Text() : std::string());
   if (id < kCmdFirstBrowserWeb || text.empty()) return;
   OpenBrowser(text, id);
+}
+
+// --- window menu, window style, tool bar and the loop's hooks
+
+bool CMainFrame::AttachWindowMenu() {
+  const base::MenuTemplate* menu = host::LoadMenu(kMainMenuId);
+  if (menu == nullptr) return false;
+  return window_menu_.Attach(*this, *menu, [this](unsigned id) { return MenuState(id); });
+}
+
+host::MenuItemState CMainFrame::MenuState(unsigned id) const {
+  host::MenuItemState state;
+  state.enabled = IsCommandEnabled(id);
+  switch (id) {
+    case kCmdCodeList:
+      state.checked = session_->Has(ShowCodeList);
+      break;
+    case kCmdWindowStyle:
+      state.checked = session_->Has(WindowStyle);
+      break;
+    case kCmdToolBar:
+      state.checked = index_bar_.IsShown();
+      break;
+    default:
+      break;
+  }
+  return state;
+}
+
+void CMainFrame::ApplyWindowStyle() {
+  const bool style = session_->Has(WindowStyle);
+  window_menu_.Show(style);
+  SetFramed(style);
+  // A hidden window hears of its new size only when shown.
+  RecalcLayout();
+  window_menu_.UpdateStates();
+}
+
+// The frame has no tool bar of buttons; the index ticker is the bar this command shows and
+// hides, so a small screen can give its row to the pages.
+void CMainFrame::ToggleToolBar() {
+  const bool show = !index_bar_.IsShown();
+  index_bar_.ShowBar(show);
+  store_.WriteInt("System", "ShowToolBar", show ? 1 : 0);
+  RecalcLayout();
+  window_menu_.UpdateStates();
+}
+
+void CMainFrame::RunAutoScrollDialog() {
+  CAutoScrollDialog dialog(store_, this);
+  if (dialog.DoModal() != host::IDOK) return;
+  auto_scroll_ = dialog.settings();
+  session_->SetFlag(AutoScrollUp, auto_scroll_.up);
+}
+
+void CMainFrame::AutoScrollTick() {
+  pages::CBasePageView* page = ActiveView();
+  const int kind = page != nullptr ? page->descriptor().kind : 0;
+  if (std::optional<unsigned> key = auto_scroller_.Tick(auto_scroll_, page, kind)) {
+    // As if the key were pressed on the page.
+    page->PostMessage(host::WM_KEYDOWN, *key, 1);
+  }
+}
+
+void CMainFrame::RunOperatorNotice() {
+  if (!session_->Has(ShowVisitors)) return;
+  CNoticeDialog dialog(store_, this);
+  if (dialog.DoModal() != host::IDOK) return;
+  if (std::optional<std::vector<uint8_t>> packet = OperatorNoticePacket(dialog.text())) {
+    SendRequest(*packet);
+  }
+}
+
+void CMainFrame::OnIdle() {
+  UpdatePanes();
+  window_menu_.UpdateStates();
+  trading_.Idle();
+}
+
+void CMainFrame::InstallLoopHooks() {
+  loop_hooks_ = true;
+  host::SetMessageFilter(
+      [this](const host::QueuedMessage& m) { return trading_.FilterMessage(m); });
+  host::SetIdleHandler([this] { OnIdle(); });
+}
+
+void CMainFrame::RemoveLoopHooks() {
+  if (!loop_hooks_) return;
+  loop_hooks_ = false;
+  host::SetMessageFilter({});
+  host::SetIdleHandler({});
 }
 
 }  // namespace yilan::shell

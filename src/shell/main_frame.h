@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "base/settings_store.h"
+#include "host/menu_bar.h"
+#include "host/message_hook.h"
 #include "host/window.h"
 #include "kernel/kernel.h"
 #include "pages/framework/page_doc.h"
 #include "pages/framework/page_frame.h"
 #include "protocol/request_sequence.h"
+#include "shell/auto_scroll.h"
 #include "shell/code_box.h"
 #include "shell/code_list_box.h"
 #include "shell/index_status_bar.h"
@@ -34,7 +37,6 @@ namespace yilan::shell {
 class CPageArea : public host::Window {
  protected:
   void OnPaint(host::Surface& surface, const host::Rect& clip) override;
-  void OnMouseMove(unsigned flags, host::Point p) override;
 };
 
 // Commands the frame itself handles, beside the session's.
@@ -48,6 +50,8 @@ inline constexpr unsigned kCmdExit = 57665;
 
 inline constexpr unsigned kCmdUserStocks = 32800;  // 设定自选股
 inline constexpr unsigned kCmdToolBar = 59392;     // 工具条
+inline constexpr unsigned kCmdAutoScroll = 33104;  // 设置自动翻屏的选项
+inline constexpr unsigned kCmdOperatorNotice = 32908;
 inline constexpr unsigned kCmdReturnToMenu = 103;
 inline constexpr unsigned kCmdCompanyWeb = 32926;     // 上市公司详细资料
 inline constexpr unsigned kCmdFirstOtherWeb = 32931;  // OtherWeb items up to 32999
@@ -86,9 +90,11 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   CTitleStatusBar& title_bar() { return title_bar_; }
   CMenuStatusBar& menu_bar() { return menu_bar_; }
   CTradingLink& trading() { return trading_; }
+  // The window menu (main menu 2), shown while the window has its caption (视窗风格).
+  host::MenuBar& window_menu() { return window_menu_; }
+  const host::MenuBar& window_menu() const { return window_menu_; }
   bool hot_key_registered() const { return hot_key_registered_; }
   const std::string& document_title() const { return document_title_; }
-  // The text the kernel gave with its latest failed or refused connection (UTF-8).
   // What the frame shows, for dumps: its members are written into the object `out` has open
   // (bars, menu states, session, page stack with the active page, code box, its own windows).
   void Describe(pages::JsonWriter& out) const;
@@ -122,6 +128,11 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   // Enabled and checked states of the frame's menu commands.
   std::vector<CommandState> CommandStates() const;
   bool IsCommandEnabled(unsigned id) const;
+  // The state of any menu command as the window menu shows it.
+  host::MenuItemState MenuState(unsigned id) const;
+  // The idle work: pane and menu states, then the trading module's idle entry point.
+  void OnIdle();
+  const AutoScrollSettings& auto_scroll() const { return auto_scroll_; }
   // The panes' update handlers: 32909 is raised while the code list is switched on.
   void UpdatePanes();
 
@@ -207,6 +218,17 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
 
  private:
   bool RouteCommand(unsigned id);
+  bool AttachWindowMenu();
+  // Caption and window menu as the WindowStyle flag says.
+  void ApplyWindowStyle();
+  void ToggleToolBar();
+  void RunAutoScrollDialog();
+  // Turns the active list page when the page-turn interval is over (the one-second timer).
+  void AutoScrollTick();
+  void RunOperatorNotice();
+  // Offers queued messages to the trading module and runs OnIdle when the loop is idle.
+  void InstallLoopHooks();
+  void RemoveLoopHooks();
   // Takes a page out of the document and destroys it once the handlers on the stack are done.
   void RetirePage(pages::CBasePageView* page);
   void ActivateFromStack(pages::CBasePageView* page);
@@ -231,6 +253,10 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   host::Window* active_page_ = nullptr;
   host::Rect page_rect_;
   CTradingLink trading_;
+  host::MenuBar window_menu_;
+  bool loop_hooks_ = false;
+  AutoScrollSettings auto_scroll_;
+  AutoScroller auto_scroller_;
   unsigned hot_key_code_ = 0;
   bool hot_key_registered_ = false;
   std::vector<std::string> routing_requests_;

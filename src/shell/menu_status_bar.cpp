@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdio>
 
+#include "host/color.h"
 #include "host/resources.h"
+#include "host/surface.h"
 #include "shell/sys_control.h"
 
 namespace yilan::shell {
@@ -39,6 +41,25 @@ void CMenuStatusBar::TrackPointer(host::Point p) {
   hot_ = index;
   if (hot_ >= 0) SetPaneStyle(hot_, layout_.Pane(hot_).style | PaneRaised);
   UpdateWindow();
+}
+
+void CMenuStatusBar::OnPaint(host::Surface& surface, const host::Rect& clip) {
+  const host::Rect client = ClientRect();
+  surface.FillRect(client, host::GetSysColor(host::SysColor::kButtonFace));
+  const host::ColorRef border = CSysControl::Instance().GetColor(21);
+  const uint32_t style = layout_.bar_style;
+  if (style & BarBorderTop)
+    surface.FillRect({client.left, client.top, client.right, client.top + 1}, border);
+  if (style & BarBorderBottom)
+    surface.FillRect({client.left, client.bottom - 1, client.right, client.bottom}, border);
+  if (style & BarBorderLeft)
+    surface.FillRect({client.left, client.top, client.left + 1, client.bottom}, border);
+  if (style & BarBorderRight)
+    surface.FillRect({client.right - 1, client.top, client.right, client.bottom}, border);
+  const std::vector<host::Rect> rects = layout_.PaneRects(client);
+  for (size_t i = 0; i < rects.size(); ++i) {
+    if (rects[i].Intersects(clip)) DrawPane(surface, rects[i], static_cast<int>(i));
+  }
 }
 
 void CMenuStatusBar::OnMouseMove(unsigned, host::Point p) {

@@ -21,6 +21,9 @@ class CMenuStatusBar : public CNewStatusBar {
   void TrackPointer(host::Point p);
 
  protected:
+  // The bar's own background (the host's bar face), its border lines, then the labels: only
+  // filled panes are filled, so the black labels stand on the face colour.
+  void OnPaint(host::Surface& surface, const host::Rect& clip) override;
   void OnMouseMove(unsigned flags, host::Point p) override;
   void OnLButtonDown(unsigned flags, host::Point p) override;
   void OnSetFocus() override;

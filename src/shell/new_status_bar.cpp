@@ -91,10 +91,6 @@ void CNewStatusBar::OnLButtonDown(unsigned, host::Point p) {
   Parent()->SendMessage(host::WM_COMMAND, layout_.Pane(index).id, 0);
 }
 
-void CNewStatusBar::OnMouseMove(unsigned, host::Point) {
-  if (Parent() != nullptr) Parent()->SendMessage(kPointerOverChildMessage, 0, 0);
-}
-
 void CNewStatusBar::OnPaint(host::Surface& surface, const host::Rect& clip) {
   const host::Rect client = ClientRect();
   const CSysControl& sys = CSysControl::Instance();

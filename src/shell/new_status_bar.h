@@ -17,10 +17,6 @@ class Surface;
 
 namespace yilan::shell {
 
-// Sent by a child window of the frame to the frame when the pointer moves over it (the frame
-// then hides the menu label bar).
-inline constexpr unsigned kPointerOverChildMessage = host::WM_USER + 0x300;
-
 class CNewStatusBar : public host::Window {
  public:
   // Bar window id of every bar of the frame.
@@ -57,7 +53,6 @@ class CNewStatusBar : public host::Window {
  protected:
   void OnPaint(host::Surface& surface, const host::Rect& clip) override;
   void OnLButtonDown(unsigned flags, host::Point p) override;
-  void OnMouseMove(unsigned flags, host::Point p) override;
   void OnSize(unsigned type, int cx, int cy) override;
   void OnSetText(const std::string& utf8) override;
 

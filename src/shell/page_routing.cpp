@@ -79,7 +79,7 @@ bool IsReportKind(int32_t kind) {
   return kind >= kReportKind && kind <= 118;
 }
 
-// F1 and F2 act on these index trends (not on 24, 33 and 34).
+// F1 acts on these index trends (not on 24, 33 and 34); F2 on every index page.
 bool IsDealIndexKind(int32_t kind) {
   return (kind >= 16 && kind <= 23) || (kind >= 25 && kind <= 32) || kind == 35;
 }
@@ -202,7 +202,7 @@ std::optional<PageDescriptor> FunctionKeyTarget(unsigned vk, const PageDescripto
       if (kind == kIndexTechKind) return Page(kIndexTechReportKind, active.param, active.code);
       return std::nullopt;
     case host::VK_F2:
-      if (IsDealIndexKind(kind)) {
+      if (IsIndexKind(kind)) {
         return Page(kIndexFiveMinuteDealsKind, 0, IndexCodeOf(codes, kind));
       }
       if (kind == kIndexMinuteDealsKind) return Page(kIndexFiveMinuteDealsKind, 0, active.code);
@@ -225,7 +225,7 @@ std::optional<PageDescriptor> FunctionKeyTarget(unsigned vk, const PageDescripto
       if (kind == kIndexTechKind) {
         const protocol::CodeRecord* r = codes.RecordOf(active.code);
         const int32_t target = r ? protocol::IndexKindOf(codes, *r) : kStockAnalysisKind;
-        if (IsIndexKind(target)) return Page(target);
+        // An index trend as well keeps the list of the K-line page.
         return Page(target, list * 0x100 + kTrendChart, active.code);
       }
       if (kind == kStockAnalysisKind) {

@@ -47,6 +47,16 @@ bool CTradingLink::CreateTradingWindow(void* main_window, std::string_view app_n
   return create_wnd(main_window, text.c_str()) != 0;
 }
 
+bool CTradingLink::FilterMessage(const host::QueuedMessage& m) const {
+  if (filter_msg == nullptr) return false;
+  TradeModuleMessage message{m.window, m.message, m.wparam, m.lparam, 0, 0, 0};
+  return filter_msg(&message) != 0;
+}
+
+void CTradingLink::Idle() const {
+  if (process_idle != nullptr) process_idle();
+}
+
 bool CTradingLink::StartProgram() {
   if (ProgramRunning()) return true;
   program_ = std::make_unique<host::Process>();

@@ -8,10 +8,23 @@
 #include <string_view>
 
 #include "base/settings_store.h"
+#include "host/message_hook.h"
 #include "host/module.h"
 #include "host/process.h"
 
 namespace yilan::shell {
+
+// A message as the module's filter sees it: window, message number, its two parameters, the
+// time and the pointer position (the last two are 0 here).
+struct TradeModuleMessage {
+  void* window;
+  uint32_t message;
+  uintptr_t wparam;
+  intptr_t lparam;
+  uint32_t time;
+  int32_t x;
+  int32_t y;
+};
 
 // Entry points of the trading module (C linkage, as the module exports them).
 extern "C" {
@@ -51,6 +64,13 @@ class CTradingLink {
   FilterZuvUvuDllMsgFn filter_msg = nullptr;
   ProcessZuvUvuDllIdleFn process_idle = nullptr;
   GetZuvUvuDllVersionFn dll_version = nullptr;
+
+  // Offers a message of the loop to a loaded module (FilterZuvUvuDllMsg); true when the module
+  // consumed it. Without the module or its entry point nothing is consumed.
+  bool FilterMessage(const host::QueuedMessage& message) const;
+  // The module's idle work (ProcessZuvUvuDllIdle), after the program's own; the result is not
+  // used.
+  void Idle() const;
 
   // The trading program: started by 下单 (a failed start is silent), ended at shutdown.
   bool StartProgram();

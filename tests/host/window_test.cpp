@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/application.h"
+#include "host/menu_bar.h"
 #include "host/qt_bridge.h"
 #include "host/surface.h"
 #include "host/virtual_keys.h"
@@ -80,6 +81,58 @@ class WindowTest : public ::testing::Test {
   }
   RecordingWindow w;
 };
+
+TEST_F(WindowTest, WindowMenuLiesAboveTheClientAreaAndItsChildren) {
+  RecordingWindow child;
+  ASSERT_TRUE(child.Create(&w, {10, 5, 60, 25}));
+  MenuBar menu;
+  const base::MenuTemplate tpl{
+      2,
+      {base::MenuItem{"文件", 0, {base::MenuItem{"打开", 7, {}}, base::MenuItem{"退出", 8, {}}}}}};
+  ASSERT_TRUE(menu.Attach(w, tpl, [](unsigned id) { return MenuItemState{id == 7, id != 8}; }));
+  EXPECT_FALSE(menu.Attach(w, tpl, {})) << "one bar per window";
+  const int h = menu.Height();
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(w.ClientRect(), (Rect{0, 0, 200, 100 - h}));
+  // The child keeps its client place, below the bar on the window.
+  EXPECT_EQ(child.WindowRect(), (Rect{10, 5, 60, 25}));
+  EXPECT_EQ(WidgetOf(child)->y(), 5 + h);
+  child.MoveWindow({0, 0, 50, 20});
+  EXPECT_EQ(WidgetOf(child)->y(), h);
+  EXPECT_EQ(w.ClientToScreen({0, 0}).y - WidgetOf(w)->mapToGlobal(QPoint(0, 0)).y(), h);
+  // States from the query; a choice is posted to the window as a command.
+  EXPECT_TRUE(menu.ShownState(7)->checked);
+  EXPECT_FALSE(menu.ShownState(8)->enabled);
+  EXPECT_FALSE(menu.ShownState(9).has_value());
+  EXPECT_FALSE(menu.Choose(8));
+  ASSERT_TRUE(menu.Choose(7));
+  w.events.clear();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(w.events, (std::vector<Event>{{"command", 7, 0, 0}}));
+  // Hidden, the bar gives its rows back; the child stays where its client place says.
+  menu.Show(false);
+  EXPECT_EQ(w.ClientRect(), (Rect{0, 0, 200, 100}));
+  EXPECT_EQ(child.WindowRect(), (Rect{0, 0, 50, 20}));
+  EXPECT_EQ(WidgetOf(child)->y(), 0);
+  menu.Detach();
+  EXPECT_FALSE(menu.IsAttached());
+}
+
+TEST_F(WindowTest, PointerMovesTellTheAncestorsWhichWindowItIsOver) {
+  RecordingWindow child, grandchild;
+  ASSERT_TRUE(child.Create(&w, {0, 0, 100, 50}));
+  ASSERT_TRUE(grandchild.Create(&child, {0, 0, 10, 10}));
+  w.events.clear();
+  child.events.clear();
+  grandchild.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+  const LParam hit = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+  const Event told{"msg", WM_SETCURSOR,
+                   static_cast<unsigned>(reinterpret_cast<WParam>(&grandchild)),
+                   static_cast<unsigned>(hit)};
+  // The outermost first; a nonzero answer (the recording window answers wparam * 2) stops it.
+  EXPECT_EQ(w.events, (std::vector<Event>{told}));
+  EXPECT_TRUE(child.events.empty());
+}
 
 TEST_F(WindowTest, PostedMessagesArriveInOrderAfterTheCurrentTurn) {
   const unsigned notify = base::RegisterWindowMessage("Clx Notify");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/gbk_codec.h"
+#include "host/surface.h"
 #include "host/window_messages.h"
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_doc.h"
@@ -308,6 +309,28 @@ TEST_F(PanelPageTest, AnalysisKLineIndexAndLeadReplies) {
   Deliver(protocol::BuildLeadReply(header(rt::kLeadIndicator, seq), range_only));
   EXPECT_EQ(page->range()->GetCellText(0, 0), "+3070.00");
   EXPECT_EQ(page->lead()->GetCellText(0, 0), "+3040.00");
+}
+
+TEST_F(PanelPageTest, NamePanelDrawsTheWholeNameBesideTheCode) {
+  StockNamePanel* name = page->name();
+  const std::string gbk = base::Utf8ToGbk("沪股1");
+  ASSERT_EQ(name->row_specs()[0].caption, gbk);
+  const host::Font font = name->cell_font().IsNull() ? host::Font::System() : name->cell_font();
+  EXPECT_EQ(name->caption_width(), font.TextExtent(gbk).cx) << "the column fits the name";
+  const host::Rect code = name->TextRect(name->CellIndex(0, 0));
+  EXPECT_GE(code.left, name->position().left + name->caption_width());
+
+  // The caption column shows the name in caption colour 9, left of the code.
+  host::Surface s(640, 640);
+  page->PaintPage(s, {0, 0, 640, 640});
+  const host::ColorRef caption = frame.GetColor(9);
+  int name_pixels = 0;
+  for (int y = name->position().top; y < name->position().bottom; ++y) {
+    for (int x = name->position().left; x < code.left; ++x) {
+      if (s.GetPixel(x, y) == caption) ++name_pixels;
+    }
+  }
+  EXPECT_GT(name_pixels, 20) << "the name is drawn";
 }
 
 }  // namespace

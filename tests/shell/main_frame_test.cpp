@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "base/gbk_codec.h"
 #include "host/application.h"
 #include "host/dialog.h"
 #include "host/message_box.h"
+#include "host/module.h"
+#include "host/qt_bridge.h"
 #include "host/resources.h"
 #include "kernel/clx_notification.h"
+#include "pages/framework/base_page_view.h"
 #include "shell/splash_window.h"
 #include "shell/sys_control.h"
 #include "shell_test_app.h"
@@ -66,18 +71,21 @@ class MainFrameTest : public ::testing::Test {
 TEST_F(MainFrameTest, BarsAndPageAreaShareTheClientArea) {
   const host::Rect page = frame_->PageRect();
   const int bottom_bars = frame_->info_bar().BarHeight() + frame_->index_bar().BarHeight();
+  // The client area lies below the window menu.
+  const int bottom = frame_->ClientRect().bottom;
+  EXPECT_EQ(bottom, 600 - frame_->window_menu().Height());
   // The menu page, the first page, shows its title in the title bar.
   EXPECT_TRUE(frame_->title_visible());
-  EXPECT_EQ(page, (host::Rect{0, frame_->title_bar().BarHeight(), 800, 600 - bottom_bars}));
-  EXPECT_EQ(frame_->info_bar().WindowRect().bottom, 600) << "the info bar lies lowest";
+  EXPECT_EQ(page, (host::Rect{0, frame_->title_bar().BarHeight(), 800, bottom - bottom_bars}));
+  EXPECT_EQ(frame_->info_bar().WindowRect().bottom, bottom) << "the info bar lies lowest";
   frame_->ShowTitleBar(0);
-  EXPECT_EQ(frame_->PageRect(), (host::Rect{0, 0, 800, 600 - bottom_bars}));
+  EXPECT_EQ(frame_->PageRect(), (host::Rect{0, 0, 800, bottom - bottom_bars}));
   frame_->SetTitleFont(CSysControl::Instance().GetFont(3));
 
   // A page shows the title bar: it takes the top of the free area.
   frame_->ShowTitleBar(5);
   const int title_height = frame_->title_bar().BarHeight();
-  EXPECT_EQ(frame_->PageRect(), (host::Rect{0, title_height, 800, 600 - bottom_bars}));
+  EXPECT_EQ(frame_->PageRect(), (host::Rect{0, title_height, 800, bottom - bottom_bars}));
   frame_->SetTitleText(base::Utf8ToGbk("大盘分析"));
   frame_->SetTitleColor(CSysControl::Instance().GetColor(17));
   EXPECT_EQ(base::GbkToUtf8(frame_->title_bar().layout().Pane(0).text), "大盘分析");
@@ -152,6 +160,151 @@ TEST_F(MainFrameTest, MenuLabelBarRaisesTheHoveredLabelAndHidesOverTheFrame) {
   // The pointer over one of the frame's own windows hides the bar for good.
   frame_->info_bar().SendMessage(host::WM_MOUSEMOVE, 0, host::MAKELPARAM(3, 3));
   EXPECT_FALSE(bar.IsShown());
+}
+
+// The most frequent colour of a rectangle of an image, and how many pixels have `color`.
+std::pair<QRgb, int> Colours(const QImage& image, const host::Rect& r, QRgb color) {
+  std::map<QRgb, int> counts;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) ++counts[image.pixel(x, y) & 0xFFFFFF];
+  }
+  QRgb most = 0;
+  int most_count = -1;
+  for (const auto& [c, n] : counts) {
+    if (n > most_count) most = c, most_count = n;
+  }
+  auto it = counts.find(color & 0xFFFFFF);
+  return {most, it == counts.end() ? 0 : it->second};
+}
+
+TEST_F(MainFrameTest, MenuLabelsAreLegibleAndLeaveOverAPage) {
+  frame_->Show(true);
+  CMenuStatusBar& bar = frame_->menu_bar();
+  ASSERT_TRUE(bar.IsVisible());
+  host::Application::ProcessEvents();
+  bar.Invalidate();
+  bar.UpdateWindow();
+  const QImage image = host::BackBufferOf(bar);
+  ASSERT_FALSE(image.isNull());
+  const host::Rect label = bar.PaneRect(0);
+  const QRgb face = host::QRgbOf(host::GetSysColor(host::SysColor::kButtonFace));
+  const auto [background, black] = Colours(image, label, qRgb(0, 0, 0));
+  EXPECT_EQ(background, face & 0xFFFFFF) << "the label stands on the bar's face colour";
+  EXPECT_GT(black, 20) << "and its text is drawn in black";
+
+  // Moving over the page, not only over the bars, puts the bar away.
+  pages::CBasePageView* page = frame_->ActiveView();
+  ASSERT_NE(page, nullptr);
+  page->SendMessage(host::WM_MOUSEMOVE, 0, host::MAKELPARAM(100, 10));
+  EXPECT_FALSE(bar.IsShown());
+  EXPECT_FALSE(bar.IsVisible());
+}
+
+TEST_F(MainFrameTest, WindowMenuCarriesTheMainMenuAndItsStates) {
+  host::MenuBar& menu = frame_->window_menu();
+  ASSERT_TRUE(menu.IsShown());
+  EXPECT_GT(menu.Height(), 0);
+  EXPECT_EQ(menu.Titles(),
+            (std::vector<std::string>{"大盘分析", "报价分析", "个股即时分析", "技术分析",
+                                      "多股同列", "特别报道", "公告信息", "系统工具"}));
+  // Enabled and checked as the frame's handlers say: no quote channel yet.
+  const auto state = [&menu](unsigned id) {
+    const std::optional<host::MenuItemState> s = menu.ShownState(id);
+    EXPECT_TRUE(s.has_value()) << id;
+    return s.value_or(host::MenuItemState{});
+  };
+  EXPECT_TRUE(state(kCmdConnect).enabled);
+  EXPECT_FALSE(state(kCmdDisconnect).enabled);
+  EXPECT_FALSE(state(kCmdCompanyWeb).enabled);
+  for (unsigned id : {kCmdReinitialize, kCmdRiskDisclosure, kCmdAbout, kCmdToolBar, 33104u}) {
+    EXPECT_TRUE(state(id).enabled) << id;
+  }
+  EXPECT_EQ(state(kCmdCodeList).checked, frame_->session().Has(ShowCodeList));
+  EXPECT_TRUE(state(kCmdWindowStyle).checked);
+  EXPECT_TRUE(state(kCmdToolBar).checked);
+  EXPECT_FALSE(menu.Choose(kCmdDisconnect)) << "a disabled item cannot be chosen";
+
+  // A chosen item reaches the frame's commands; the check mark follows.
+  const bool before = frame_->session().Has(ShowCodeList);
+  ASSERT_TRUE(menu.Choose(kCmdCodeList));
+  host::Application::ProcessEvents();
+  EXPECT_EQ(frame_->session().Has(ShowCodeList), !before);
+  frame_->OnIdle();
+  EXPECT_EQ(state(kCmdCodeList).checked, !before);
+
+  // The screenshot of the window shows the bar above the client area.
+  frame_->Show(true);
+  host::Application::ProcessEvents();
+  const std::string png = (dir_ / "frame.png").string();
+  ASSERT_TRUE(frame_->Grab(png));
+  const QImage shot(QString::fromStdString(png));
+  ASSERT_EQ(shot.height(), 600);
+  const auto [bar_colour, unused] = Colours(shot, {0, 0, 800, menu.Height()}, qRgb(0, 0, 0));
+  (void)unused;
+  EXPECT_NE(bar_colour, 0u) << "the menu bar is drawn, not the black page area";
+}
+
+TEST_F(MainFrameTest, WindowStyleAndToolBarCommands) {
+  host::MenuBar& menu = frame_->window_menu();
+  // 工具条: the index ticker goes and comes back; the page takes its row.
+  const int page_bottom = frame_->PageRect().bottom;
+  const int ticker = frame_->index_bar().BarHeight();
+  frame_->SendMessage(host::WM_COMMAND, kCmdToolBar, 0);
+  EXPECT_FALSE(frame_->index_bar().IsShown());
+  EXPECT_EQ(frame_->PageRect().bottom, page_bottom + ticker);
+  EXPECT_EQ(store_->ReadInt("System", "ShowToolBar", -1), 0);
+  EXPECT_FALSE(menu.ShownState(kCmdToolBar)->checked);
+  frame_->SendMessage(host::WM_COMMAND, kCmdToolBar, 0);
+  EXPECT_TRUE(frame_->index_bar().IsShown());
+  EXPECT_EQ(frame_->PageRect().bottom, page_bottom);
+  EXPECT_EQ(store_->ReadInt("System", "ShowToolBar", -1), 1);
+  EXPECT_TRUE(menu.ShownState(kCmdToolBar)->checked);
+
+  // 视窗风格: without caption and menu the client takes the whole area of the window.
+  const int menu_height = menu.Height();
+  ASSERT_GT(menu_height, 0);
+  ASSERT_TRUE(frame_->IsFramed());
+  frame_->SendMessage(host::WM_COMMAND, kCmdWindowStyle, 0);
+  host::Application::ProcessEvents();
+  EXPECT_FALSE(frame_->session().Has(WindowStyle));
+  EXPECT_FALSE(frame_->IsFramed()) << "no caption";
+  EXPECT_FALSE(menu.IsShown()) << "no menu";
+  EXPECT_FALSE(menu.ShownState(kCmdWindowStyle)->checked);
+  EXPECT_GE(frame_->ClientRect().Height(), 600) << "the client fills the window's area";
+  EXPECT_EQ(frame_->info_bar().WindowRect().bottom, frame_->ClientRect().bottom);
+  frame_->SendMessage(host::WM_COMMAND, kCmdWindowStyle, 0);
+  host::Application::ProcessEvents();
+  EXPECT_TRUE(frame_->IsFramed());
+  EXPECT_TRUE(menu.IsShown());
+  EXPECT_TRUE(menu.ShownState(kCmdWindowStyle)->checked);
+  EXPECT_EQ(frame_->ClientRect().Height(), 600 - menu_height);
+  EXPECT_EQ(frame_->info_bar().WindowRect().bottom, 600 - menu_height);
+}
+
+TEST_F(MainFrameTest, TradingModuleFiltersMessagesAndGetsIdleTime) {
+  store_->WriteText("System", "TradeModule", FAKE_TRADING_MODULE);
+  ASSERT_TRUE(frame_->trading().EnsureModule());
+  host::Module probe;
+  ASSERT_TRUE(probe.Load(FAKE_TRADING_MODULE));
+  auto consume = probe.ResolveAs<void (*)(unsigned)>("FakeSetConsumedMessage");
+  auto idle_calls = probe.ResolveAs<int (*)()>("FakeIdleCalls");
+  ASSERT_TRUE(consume && idle_calls);
+
+  // A consumed message never reaches the frame.
+  const bool before = frame_->session().Has(ShowCodeList);
+  consume(host::WM_COMMAND);
+  frame_->PostMessage(host::WM_COMMAND, kCmdCodeList, 0);
+  host::Application::ProcessEvents();
+  EXPECT_EQ(frame_->session().Has(ShowCodeList), before);
+  consume(0);
+  frame_->PostMessage(host::WM_COMMAND, kCmdCodeList, 0);
+  host::Application::ProcessEvents();
+  EXPECT_EQ(frame_->session().Has(ShowCodeList), !before);
+
+  // The loop's idle time reaches the module.
+  const int idles = idle_calls();
+  for (int i = 0; i < 500 && idle_calls() == idles; ++i) host::Application::RunFor(20);
+  EXPECT_GT(idle_calls(), idles);
 }
 
 TEST_F(MainFrameTest, InfoBarClicksSendPaneCommandsExceptTheFifth) {

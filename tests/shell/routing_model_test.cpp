@@ -170,13 +170,18 @@ TEST(PageRouting, FunctionKeys) {
       {VK_F1, D(1), std::nullopt},
       {VK_F2, D(19), D(54, 0, 0x10, "000002")},
       {VK_F2, D(53, 0, 0x10, "000001"), D(54, 0, 0x10, "000001")},
+      // F2 takes every index page, the classified and combined trends too.
+      {VK_F2, D(24), D(54, 0, 0x10, "000001")},
+      {VK_F2, D(33), D(54, 0, 0x20, "399001")},
+      {VK_F2, D(34), D(54, 0, 0x10, "000001")},
       {VK_F2, D(97, 0x130, 0x11, "600000"), D(98, 0x130, 0x11, "600000")},
       {VK_F2, D(98, 0x130, 0x11, "600000"), std::nullopt},
       {VK_F3, D(114, 0x300), D(18)},
       {VK_F3, D(1), std::nullopt},
       {VK_F4, D(17), D(27)},
       {VK_F5, D(17), D(52, 0x405 + kMacd, 0x10, "000001")},
-      {VK_F5, D(52, 0x405, 0x10, "000001"), D(17)},
+      // Back from the K-line of an index: its trend, with the list bits of the param.
+      {VK_F5, D(52, 0x405, 0x10, "000001"), D(17, 0x430, 0x10, "000001")},
       {VK_F5, D(52, 0x405, 0x10, "000004"), D(96, 0x430, 0x10, "000004")},
       {VK_F5, D(96, 0x330, 0x11, "600000"), D(99, 0x305 + kMacd, 0x11, "600000")},
       {VK_F5, D(99, 0x503, 0x11, "600000"), D(96, 0x530, 0x11, "600000")},
@@ -217,7 +222,7 @@ TEST(PageRouting, FunctionKeys) {
 
 // --- the code box
 
-TEST(CodeBox, TypingKeepsSixBytesAndBackspaceRemovesWholeCharacters) {
+TEST(CodeBox, TypingKeepsSixCharactersAndBackspaceRemovesWholeCharacters) {
   CodeBox box;
   for (char c : std::string("6000001")) box.Append(std::string(1, c));
   EXPECT_EQ(box.text(), "600000");
@@ -228,14 +233,18 @@ TEST(CodeBox, TypingKeepsSixBytesAndBackspaceRemovesWholeCharacters) {
   box.Clear();
   const std::string zhong = base::Utf8ToGbk("中");
   EXPECT_TRUE(box.Append("a"));
-  EXPECT_TRUE(box.Append(zhong));
-  EXPECT_TRUE(box.Append(zhong));
-  EXPECT_FALSE(box.Append(zhong)) << "a double-byte character that does not fit is refused";
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(box.Append(zhong)) << "character " << i + 2;
+  EXPECT_EQ(box.text(), "a" + zhong + zhong + zhong + zhong + zhong);
+  EXPECT_FALSE(box.Append(zhong)) << "a seventh character is refused";
+  EXPECT_FALSE(box.Append("b"));
   EXPECT_TRUE(box.Backspace());
-  EXPECT_EQ(box.text(), "a" + zhong);
-  EXPECT_TRUE(box.Backspace());
-  EXPECT_TRUE(box.Backspace());
+  EXPECT_EQ(box.text(), "a" + zhong + zhong + zhong + zhong);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(box.Backspace());
   EXPECT_FALSE(box.Backspace());
+  // A name of four Chinese characters is typed whole.
+  const std::string name = base::Utf8ToGbk("浦江银行");
+  for (size_t i = 0; i < name.size(); i += 2) EXPECT_TRUE(box.Append(name.substr(i, 2)));
+  EXPECT_EQ(box.text(), name);
 }
 
 TEST(CodeBox, EnteredTextKeepsSixCharactersAndTakesTheSeventhAsMarket) {
@@ -247,7 +256,10 @@ TEST(CodeBox, EnteredTextKeepsSixCharactersAndTakesTheSeventhAsMarket) {
                         {"0000012", "000001", 0x2F},
                         {"0000011", "000001", 0x1F},
                         {"000001x99", "000001", 0},
-                        {"12", "12", 0}};
+                        {"12", "12", 0},
+                        // Six characters, not six bytes, before the selector.
+                        {base::Utf8ToGbk("浦江银行AB2"), base::Utf8ToGbk("浦江银行AB"), 0x2F},
+                        {base::Utf8ToGbk("上海浦江银行1"), base::Utf8ToGbk("上海浦江银行"), 0x1F}};
   for (const Case& c : cases) {
     CodeBox box;
     box.Enter(c.in);

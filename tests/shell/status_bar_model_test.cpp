@@ -184,8 +184,9 @@ TEST(IndexPaneLayout, RunsColoursAndTriangleOfAFall) {
   EXPECT_EQ(d.runs[3].x, 122);
   EXPECT_EQ(d.runs[3].text, "5");
   EXPECT_EQ(d.runs[4].text, "25");
-  // Turnover 5 pixels after the change (8 + 12), then 万, volume, 手.
-  EXPECT_EQ(d.runs[5].x, 122 + 8 + 12 + 5);
+  // Turnover 5 pixels after the change's width in the bar font ("5.25": 32, not the 8 + 12
+  // drawn in decimal mode), then 万, volume, 手.
+  EXPECT_EQ(d.runs[5].x, 122 + 32 + 5);
   EXPECT_EQ(d.runs[5].color, 6);
   EXPECT_EQ(base::GbkToUtf8(d.runs[6].text), "万");
   EXPECT_EQ(d.runs[6].color, 19);

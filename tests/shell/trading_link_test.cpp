@@ -9,6 +9,7 @@
 
 #include "base/gbk_codec.h"
 #include "host/application.h"
+#include "host/window_messages.h"
 #include "shell_test_app.h"
 
 namespace yilan::shell {
@@ -79,6 +80,37 @@ TEST_F(TradingLinkTest, ModuleIsAskedWithVersionCallThenWindowText) {
   set_answer(1);
   EXPECT_TRUE(link.CreateTradingWindow(nullptr, "弈澜系统", nullptr, 7));
   EXPECT_EQ(version_calls(), 2);
+}
+
+TEST_F(TradingLinkTest, LoopMessagesAndIdleReachTheModule) {
+  CTradingLink missing(*store_);
+  store_->WriteText("System", "TradeModule", (dir_ / "none.so").string());
+  missing.EnsureModule();
+  EXPECT_FALSE(missing.FilterMessage({nullptr, host::WM_KEYDOWN, 0x70, 1}));
+  missing.Idle();  // nothing to call
+
+  store_->WriteText("System", "TradeModule", FAKE_TRADING_MODULE);
+  CTradingLink link(*store_);
+  ASSERT_TRUE(link.EnsureModule());
+  host::Module probe;
+  ASSERT_TRUE(probe.Load(FAKE_TRADING_MODULE));
+  auto consume = probe.ResolveAs<void (*)(unsigned)>("FakeSetConsumedMessage");
+  auto filter_calls = probe.ResolveAs<int (*)()>("FakeFilterCalls");
+  auto last_filtered = probe.ResolveAs<unsigned (*)()>("FakeLastFiltered");
+  auto idle_calls = probe.ResolveAs<int (*)()>("FakeIdleCalls");
+  ASSERT_TRUE(consume && filter_calls && last_filtered && idle_calls);
+
+  const int calls = filter_calls();
+  EXPECT_FALSE(link.FilterMessage({nullptr, host::WM_KEYDOWN, 0x70, 1}));
+  EXPECT_EQ(filter_calls(), calls + 1);
+  EXPECT_EQ(last_filtered(), host::WM_KEYDOWN);
+  consume(host::WM_CHAR);
+  EXPECT_TRUE(link.FilterMessage({nullptr, host::WM_CHAR, 'a', 1})) << "the module consumed it";
+  EXPECT_FALSE(link.FilterMessage({nullptr, host::WM_KEYDOWN, 0x70, 1}));
+  consume(0);
+  const int idles = idle_calls();
+  link.Idle();
+  EXPECT_EQ(idle_calls(), idles + 1);
 }
 
 TEST_F(TradingLinkTest, ProgramStartsOnceAndEnds) {
