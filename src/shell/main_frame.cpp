@@ -1,24 +1,20 @@
 #include "shell/main_frame.h"
 
-#include <array>
 #include <charconv>
 
-#include "base/gbk_codec.h"
+#include "base/message_target.h"
 #include "host/application.h"
 #include "host/message_box.h"
 #include "host/resources.h"
 #include "host/surface.h"
 #include "host/virtual_keys.h"
-#include "host/web_browser.h"
 #include "pages/framework/base_page_view.h"
-#include "protocol/index_kind.h"
 #include "protocol/reply_header.h"
 #include "resources/resource_data.h"
 #include "resources/shell_resource_ids.h"
 #include "shell/comm_settings_dialog.h"
 #include "shell/menu_page_view.h"
 #include "shell/operator_notice.h"
-#include "shell/page_classes.h"
 #include "shell/page_routing.h"
 #include "shell/risk_disclosure_dialog.h"
 #include "shell/shell_strings.h"
@@ -35,47 +31,8 @@ constexpr int kHotKeyId = 1;
 constexpr unsigned kHotKeyString = 57666;
 constexpr unsigned kRiskString = 57668;
 constexpr int kShowTitle = 5;
-// Posted to the frame to destroy pages taken out of the document from their own handlers.
-constexpr unsigned kRetirePagesMessage = host::WM_USER + 0x120;
 constexpr unsigned kFirstWindowSizeCommand = 61184;
 constexpr unsigned kLastWindowSizeCommand = 61202;
-
-std::string DescriptorText(const pages::PageDescriptor& d) {
-  std::string out = std::to_string(d.kind) + " " + std::to_string(d.param);
-  const std::string code = d.code.Text();
-  if (d.code.type != 0 || !code.empty()) {
-    char type[8];
-    std::snprintf(type, sizeof type, " %02X", d.code.type);
-    out += type;
-    if (!code.empty()) out += ":" + code;
-  }
-  return out;
-}
-
-std::string Utf16UnitToUtf8(unsigned ch) {
-  const char16_t unit = static_cast<char16_t>(ch);
-  return base::Utf16ToUtf8(std::u16string_view(&unit, 1));
-}
-
-void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
-  for (size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + with.size())) {
-    text.replace(at, what.size(), with);
-  }
-}
-
-// The menu text of a command in the main menu (the browser caption), or empty.
-std::string MenuText(const std::vector<base::MenuItem>& items, unsigned id) {
-  for (const base::MenuItem& item : items) {
-    if (item.IsPopup()) {
-      std::string found = MenuText(item.popup, id);
-      if (!found.empty()) return found;
-    } else if (item.command == id) {
-      return item.text.substr(0, item.text.find('\t'));
-    }
-  }
-  return {};
-}
 
 unsigned ParseHotKey(std::string_view text) {
   unsigned value = 0;
@@ -91,9 +48,10 @@ void CPageArea::OnPaint(host::Surface& surface, const host::Rect& clip) {
 
 CMainFrame::CMainFrame(base::SettingsStore& store)
     : store_(store),
+      session_view_(*this, store),
       kernel_(store),
       adapter_(kernel_, *this),
-      session_(std::make_unique<Session>(store, adapter_, *this, sequence_)),
+      session_(std::make_unique<Session>(store, adapter_, session_view_, sequence_)),
       trading_(store) {
   session_->SetFlag(FlagsFromSettings(store, ""), true);
   auto_scroll_ = ReadAutoScroll(store);
@@ -103,8 +61,7 @@ CMainFrame::CMainFrame(base::SettingsStore& store)
 CMainFrame::~CMainFrame() {
   RemoveLoopHooks();
   window_menu_.Detach();
-  progress_.reset();
-  message_.reset();
+  session_view_.DropWindows();
   trading_.EndProgram();
 }
 
@@ -114,7 +71,7 @@ bool CMainFrame::CreateFrame(const host::Rect& rect, StartMode mode) {
   CSysControl::Instance().Fill(store_);
   if (!info_bar_.CreateInfoBar(this) || !index_bar_.CreateIndexBar(this) ||
       !title_bar_.CreateTitleBar(this) || !menu_bar_.CreateMenuBar(this) ||
-      !page_area_.Create(this, {}) || !code_list_box_.CreateListBox(this)) {
+      !page_area_.Create(this, {}) || !code_entry_.CreateListBox()) {
     return false;
   }
   stock_message_ = base::RegisterWindowMessage("stock");
@@ -125,13 +82,14 @@ bool CMainFrame::CreateFrame(const host::Rect& rect, StartMode mode) {
   menu_bar_.ShowBar(true);
   RecalcLayout();
   UpdatePanes();
-  RefillCodeList();
-  if (!CreateMenuPage()) return false;
+  code_entry_.RefillCodeList();
+  if (!pages_.CreateMenuPage()) return false;
   WriteDefaultServerList(store_);
   if (!kernel_.KernelStartup(this)) return false;
   notify_message_ = kernel_.NotifyMessage();
-  kernel_.SetMessageHook(
-      [this](std::string_view text) { ShowMessageBox(text, strings::kConnectCaption); });
+  kernel_.SetMessageHook([this](std::string_view text) {
+    session_view_.ShowMessageBox(text, strings::kConnectCaption);
+  });
   unsigned command = kCmdConnect;
   if (mode == StartMode::kStartInfo) {
     ApplyStartInfo(store_);
@@ -244,10 +202,6 @@ int CMainFrame::RepliesSeen(uint16_t type) const {
   return it == replies_.end() ? 0 : it->second;
 }
 
-std::vector<std::pair<std::string, std::string>> CMainFrame::TakeMessageWindows() {
-  return std::exchange(message_windows_shown_, {});
-}
-
 host::LResult CMainFrame::OnMessage(unsigned message, host::WParam wparam, host::LParam lparam) {
   if (notify_message_ != 0 && message == notify_message_ && lparam != 0) {
     auto& record = *reinterpret_cast<kernel::ClxNotification*>(lparam);
@@ -263,10 +217,10 @@ host::LResult CMainFrame::OnMessage(unsigned message, host::WParam wparam, host:
   }
   switch (message) {
     case kCodeTableArrivedMessage:
-      RefillCodeList();
+      code_entry_.RefillCodeList();
       return 0;
-    case kRetirePagesMessage:
-      retired_.clear();
+    case PageStack::kRetirePagesMessage:
+      pages_.DestroyRetired();
       return 0;
     case kTradeMessage: {
       std::optional<std::string_view> text;
@@ -290,7 +244,7 @@ host::LResult CMainFrame::OnMessage(unsigned message, host::WParam wparam, host:
       if (stock_message_ != 0 && message == stock_message_) {
         // The decimal number without its first digit is a code for the code box.
         const std::string digits = std::to_string(static_cast<unsigned long long>(wparam));
-        if (digits.size() > 1) EnterCodeText(digits.substr(1));
+        if (digits.size() > 1) code_entry_.EnterCodeText(digits.substr(1));
         return 0;
       }
       return host::Window::OnMessage(message, wparam, lparam);
@@ -316,7 +270,7 @@ bool CMainFrame::OnCommand(unsigned id, unsigned code) {
       session_->SetFlag(ShowCodeList, !session_->Has(ShowCodeList));
       store_.WriteInt("System", "ShowCodeList", session_->Has(ShowCodeList) ? 1 : 0);
       UpdatePanes();
-      CodeBoxChanged();
+      code_entry_.CodeBoxChanged();
       return true;
     case kCmdWindowStyle:
       session_->SetFlag(WindowStyle, !session_->Has(WindowStyle));
@@ -364,171 +318,15 @@ void CMainFrame::OnClose() {
   session_->RequestClose();
 }
 
-bool CMainFrame::RunLoginDialog(LoginFields& fields) {
-  CLoginDialog dialog(store_, fields, this);
-  return dialog.DoModal() == host::IDOK;
-}
-
-void CMainFrame::ShowMessageBox(std::string_view text, std::string_view caption) {
-  host::MessageBox(text, caption, host::MB_OK);
-}
-
-bool CMainFrame::AskYesNo(std::string_view text, std::string_view caption) {
-  return host::MessageBox(text, caption, host::MB_YESNO) == host::IDYES;
-}
-
-void CMainFrame::OpenProgressWindow(std::string_view text) {
-  progress_ = std::make_unique<CProgressWindow>(
-      this, [this] { session_->AbortConnection(); }, [this] { session_->ProgressWindowClosed(); });
-  progress_->CreateModeless();
-  progress_->SetText(text);
-}
-
-void CMainFrame::CloseProgressWindow() {
-  if (!progress_) return;
-  progress_->DestroyModeless();
-  progress_.reset();
-}
-
-void CMainFrame::SetProgressText(std::string_view text) {
-  if (progress_) progress_->SetText(text);
-}
-
-void CMainFrame::ShowProgressBar() {
-  if (progress_) progress_->ShowBar();
-}
-
-void CMainFrame::SetProgressFraction(double fraction) {
-  if (progress_) progress_->SetFraction(fraction);
-}
-
-void CMainFrame::ShowMessageWindow(std::string_view text, std::string_view caption) {
-  if (message_) message_->DestroyModeless();
-  message_ = std::make_unique<CMessageWindow>(this, text, caption);
-  message_->CreateModeless();
-  message_windows_shown_.emplace_back(
-      caption.empty() ? std::string(strings::kMessageWindowCaption) : std::string(caption),
-      std::string(text));
-}
-
-void CMainFrame::SetRemainingTime(int seconds) {
-  const long long value = seconds;
-  info_bar_.SetPaneValue(kRemainingTimePane, std::span<const long long>(&value, 1));
-}
-
-bool CMainFrame::RemainingTimeRunning() const {
-  return info_bar_.TimeRunning();
-}
-
-void CMainFrame::SetTransferProgress(uint32_t received, uint32_t total) {
-  const std::array<long long, 2> values = {received, total};
-  info_bar_.SetPaneValue(kProgressPane, values);
-}
-
-void CMainFrame::SetIndexPanes(const protocol::IndexPanes& panes) {
-  const auto figures = [](const protocol::IndexPaneFigures& f) {
-    return IndexFigures{f.value, f.change, f.turnover, f.fourth};
-  };
-  index_bar_.SetPaneValue(kShanghaiIndexPane, figures(panes.shanghai));
-  index_bar_.SetPaneValue(kShenzhenIndexPane, figures(panes.shenzhen));
-}
-
-void CMainFrame::SetStatusText(std::string_view gbk) {
-  info_bar_.SetPaneText(0, gbk);
-}
-
-void CMainFrame::SetTitle(std::string_view gbk) {
-  document_title_ = base::GbkToUtf8(gbk);
-  SetText(document_title_ + " - " + std::string(strings::kAppTitle));
-}
-
-void CMainFrame::ForwardToPage(const KernelEvent& event) {
-  if (active_page_ == nullptr || notify_message_ == 0) return;
-  // The page gets the data the session was handed, as the kernel's receive record.
-  kernel::ClxNotification record;
-  record.size = 32;
-  record.channel = event.channel;
-  record.event = kernel::kClxReceive;
-  record.word12 = event.status;
-  record.total = static_cast<int32_t>(event.total);
-  record.received = static_cast<int32_t>(event.received);
-  record.buffer = event.data.data();
-  active_page_->SendMessage(notify_message_, 0, reinterpret_cast<host::LParam>(&record));
-}
-
-void CMainFrame::CodeTableArrived() {
-  UpdateGrowthBoardEntry(store_, session_->code_table().GrowthBoardPresent());
-  PostMessage(kCodeTableArrivedMessage, 0, 0);
-}
-
-void CMainFrame::RefreshPages() {
-  // The active page goes last: its request is then the newest, so its replies match the
-  // current sequence and the server pushes updates for its securities.
-  pages::CBasePageView* active = ActiveView();
-  for (int i = 0; i < doc_.ViewCount(); ++i) {
-    if (doc_.View(i) != active) doc_.View(i)->RequestData();
-  }
-  if (active != nullptr) active->RequestData();
-}
-
-void CMainFrame::BondInterestReply(std::span<const uint8_t>) {}
-
 void CMainFrame::PostCommand(unsigned id) {
   PostMessage(host::WM_COMMAND, id, 0);
 }
 
-void CMainFrame::PumpMessages() {
-  host::Application::ProcessEvents();
-}
-
-void CMainFrame::DestroyMainWindow() {
-  CloseProgressWindow();
-  if (message_) message_->DestroyModeless();
+void CMainFrame::DestroyFrame() {
   if (hot_key_registered_) UnregisterHotKey(kHotKeyId);
   menu_bar_.Destroy();
   Destroy();
   host::PostQuitMessage(0);
-}
-
-void CMainFrame::StopTimer() {
-  KillTimer(kFrameTimer);
-}
-
-void CMainFrame::EndTradingProgram() {
-  trading_.EndProgram();
-}
-
-void CMainFrame::ShowTradingPage() {
-  pages::PageDescriptor d;
-  d.kind = kInfoKind;
-  d.param = kInfoTrading;
-  ShowPage(d);
-}
-
-void CMainFrame::EnterCodeText(std::string_view gbk) {
-  routing_requests_.push_back("EnterCode " + base::GbkToUtf8(gbk));
-  code_box_.Enter(gbk);
-  CodeBoxChanged();
-  EnterCode();
-}
-
-// --- pages and routing
-
-CMenuPageView* CMainFrame::menu_page() const {
-  return dynamic_cast<CMenuPageView*>(doc_.First());
-}
-
-bool CMainFrame::CreateMenuPage() {
-  pages::CBasePageView* page = doc_.AddView(std::make_unique<CMenuPageView>());
-  if (!page->Create(this, page_rect_, host::WindowKind::kChild)) {
-    doc_.DestroyView(page);
-    return false;
-  }
-  SetActivePage(page);
-  page->InitialUpdate();
-  page->SetActive(true);
-  page->SetFocus();
-  return true;
 }
 
 void CMainFrame::SetTitleBar(std::string_view gbk, host::ColorRef color, const host::Font& font) {
@@ -560,127 +358,11 @@ host::Font CMainFrame::GetFont(int number) const {
   return CSysControl::Instance().GetFont(number);
 }
 
-std::optional<protocol::CodeRecord> CMainFrame::NextSecurity(const protocol::CodeRecord& from) {
-  if (pages::CBasePageView* page = ActiveView()) {
-    if (std::optional<protocol::CodeRecord> r = page->NextStock(from)) return r;
-  }
-  const protocol::CodeRecord* r = session_->code_table().NextSecurity(from);
-  return r ? std::optional<protocol::CodeRecord>(*r) : std::nullopt;
-}
-
-std::optional<protocol::CodeRecord> CMainFrame::PrevSecurity(const protocol::CodeRecord& from) {
-  if (pages::CBasePageView* page = ActiveView()) {
-    if (std::optional<protocol::CodeRecord> r = page->PrevStock(from)) return r;
-  }
-  const protocol::CodeRecord* r = session_->code_table().PrevSecurity(from);
-  return r ? std::optional<protocol::CodeRecord>(*r) : std::nullopt;
-}
-
-bool CMainFrame::ShowPage(const pages::PageDescriptor& d) {
-  std::string& log = routing_requests_.emplace_back("ShowPage " + DescriptorText(d));
-  const protocol::CodeTable& codes = session_->code_table();
-  const protocol::SecurityType type = d.code.type;
-  if (protocol::MarketOf(type) != 0 &&
-      protocol::CategoryOf(type) == protocol::kCategoryGrowthBoard && !codes.GrowthBoardPresent() &&
-      type != 0x14) {
-    log += ": no growth board";
-    return false;
-  }
-  pages::CBasePageView* active = ActiveView();
-  if (active != nullptr && active->descriptor() == d) {
-    log += ": already shown";
-    return false;
-  }
-  if (active != nullptr)
-    replace_ = ReplacesActivePage(doc_.ViewCount(), active->descriptor(), d, replace_);
-  if (d.kind == kInfoKind && d.param == kInfoTrading && !session_->Has(TradeDllDeclined) &&
-      session_->channel() != 0) {
-    if (trading_.CreateTradingWindow(this, strings::kAppTitle, codes.records().data(),
-                                     codes.size())) {
-      log += ": trading module";
-      return true;
-    }
-    session_->SetFlag(TradeDllDeclined, true);
-  }
-  const PageFactory factory = PageClassOf(d.kind, d.param);
-  std::unique_ptr<pages::CBasePageView> created = factory ? factory() : nullptr;
-  if (!created) {
-    log += ": no page class";
-    return false;
-  }
-  if (active != nullptr) {
-    active->SetActive(false);
-    active->Enable(false);
-    active->Show(false);
-  }
-  code_list_box_.Show(false);
-  pages::CBasePageView* page = doc_.AddView(std::move(created));
-  page->SetDescriptor(d);
-  if (!page->Create(this, page_rect_, host::WindowKind::kChild)) {
-    log += ": no window";
-    RetirePage(page);
-    SetActivePage(nullptr);
-    return false;
-  }
-  // A page without a title shows none.
-  ShowTitleBar(0);
-  SetActivePage(page);
-  page->InitialUpdate();
-  page->SetActive(true);
-  page->SetFocus();
-  if (replace_ && active != nullptr && active != doc_.First()) RetirePage(active);
-  RecalcLayout();
-  log += replace_ && active != doc_.First() ? ": replaced" : ": shown";
-  return true;
-}
-
-void CMainFrame::RetirePage(pages::CBasePageView* page) {
-  std::unique_ptr<pages::CBasePageView> out = doc_.RemoveView(page);
-  if (!out) return;
-  out->SetActive(false);
-  if (out->IsCreated()) {
-    out->Show(false);
-    out->Enable(false);
-  }
-  retired_.push_back(std::move(out));
-  if (!PostMessage(kRetirePagesMessage, 0, 0)) retired_.clear();
-}
-
-void CMainFrame::ActivateFromStack(pages::CBasePageView* page) {
-  ShowTitleBar(0);
-  SetActivePage(page);
-  page->SetActive(true);
-  page->Reactivate();
-  page->SetFocus();
-}
-
-void CMainFrame::GoBack() {
-  pages::CBasePageView* active = ActiveView();
-  pages::CBasePageView* previous = doc_.Predecessor(active);
-  if (previous == nullptr) return;
-  RetirePage(active);
-  ActivateFromStack(previous);
-  code_box_.Clear();
-  CodeBoxChanged();
-  if (full_count_ > 0) ++full_count_;
-}
-
-void CMainFrame::GoToMenu() {
-  pages::CBasePageView* first = doc_.First();
-  if (first == nullptr) return;
-  if (ActiveView() != first) {
-    while (doc_.ViewCount() > 1) RetirePage(doc_.Last());
-    ActivateFromStack(first);
-  }
-  code_box_.Clear();
-  CodeBoxChanged();
-}
-
 bool CMainFrame::RouteCommand(unsigned id) {
   pages::CBasePageView* active = ActiveView();
   const pages::PageDescriptor current = active ? active->descriptor() : pages::PageDescriptor{};
   if (std::optional<CommandRoute> route = RouteMenuCommand(id, current)) {
-    target_ = route->page;
+    pages_.SetTarget(route->page);
     if (!route->through_chooser) {
       ShowPage(route->page);
     } else {
@@ -697,11 +379,11 @@ bool CMainFrame::RouteCommand(unsigned id) {
     return true;
   }
   if (id == kCmdCompanyWeb) {
-    if (IsCommandEnabled(id)) OpenCompanyWeb();
+    if (IsCommandEnabled(id)) web_.OpenCompanyWeb();
     return true;
   }
   if (id >= kCmdFirstOtherWeb && id <= kCmdLastOtherWeb) {
-    OpenOtherWeb(id);
+    web_.OpenOtherWeb(id);
     return true;
   }
   // 塔维克网页, 券商网页 and two unused web items; the window size commands.
@@ -716,14 +398,7 @@ bool CMainFrame::Accelerator(unsigned vk) {
   if (host::IsKeyDown(host::VK_MENU)) modifiers |= resources::kAccelAlt;
   if (host::IsKeyDown(host::VK_SHIFT)) modifiers |= resources::kAccelShift;
   if (vk == host::VK_F11 && modifiers == resources::kAccelControl) {
-    // The full-count counter; the quote report asks for whole lists while it is above 5.
-    full_count_ = full_count_ <= 0 ? 1 : 0;
-    pages::CBasePageView* active = ActiveView();
-    if (active != nullptr && active != doc_.First() && active->descriptor() == target_) {
-      RetirePage(active);
-      if (pages::CBasePageView* previous = doc_.Last()) ActivateFromStack(previous);
-    }
-    ShowPage(target_);
+    pages_.ToggleFullList();
     return true;
   }
   for (const resources::AcceleratorEntry& a : resources::Accelerators()) {
@@ -739,7 +414,7 @@ void CMainFrame::HandleFrameKey(unsigned vk) {
   if (Accelerator(vk)) return;
   switch (vk) {
     case host::VK_RETURN:
-      EnterCode();
+      code_entry_.EnterCode();
       return;
     case host::VK_ESCAPE:
       GoBack();
@@ -754,7 +429,7 @@ void CMainFrame::HandleFrameKey(unsigned vk) {
   if (active == nullptr) return;
   if (std::optional<pages::PageDescriptor> d =
           FunctionKeyTarget(vk, active->descriptor(), session_->code_table())) {
-    target_ = *d;
+    pages_.SetTarget(*d);
     ShowPage(*d);
   }
 }
@@ -768,141 +443,11 @@ void CMainFrame::OnKeyDown(unsigned vk, unsigned, unsigned) {
 }
 
 void CMainFrame::ForwardChar(unsigned ch, unsigned, unsigned) {
-  if (ch == host::VK_BACK) {
-    if (code_box_.Backspace()) CodeBoxChanged();
-    return;
-  }
-  if (ch < 0x20 || ch == 0x7F) return;
-  if (code_box_.Append(base::Utf8ToGbk(Utf16UnitToUtf8(ch)))) CodeBoxChanged();
+  code_entry_.ForwardChar(ch);
 }
 
 void CMainFrame::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
   ForwardChar(ch, repeat, flags);
-}
-
-void CMainFrame::CodeBoxChanged() {
-  const int pane = info_bar_.IndexOfPane(kCodeBoxPane);
-  if (pane >= 0) info_bar_.SetPaneText(pane, code_box_.empty() ? " " : code_box_.text(), true);
-  if (!code_list_box_.IsCreated()) return;
-  if (code_box_.empty() || !session_->Has(ShowCodeList)) {
-    code_list_box_.Select(-1);
-    code_list_box_.Show(false);
-    return;
-  }
-  // Right-aligned with the status bar, directly above it.
-  const host::Rect bar = info_bar_.WindowRect();
-  const host::Point origin =
-      ClientToScreen({bar.right - CCodeListBox::kWidth, bar.top - CCodeListBox::kHeight});
-  code_list_box_.MoveWindow(
-      {origin.x, origin.y, origin.x + CCodeListBox::kWidth, origin.y + CCodeListBox::kHeight});
-  code_list_box_.Select(FindListEntry(code_list_box_.entries(), code_box_.text()));
-  code_list_box_.Show(true);
-}
-
-void CMainFrame::RefillCodeList() {
-  std::vector<std::pair<std::string, std::string>> indicators;
-  for (const std::string& name : store_.ValueNames("技术指标")) {
-    indicators.emplace_back(base::Utf8ToGbk(name),
-                            base::Utf8ToGbk(store_.ReadText("技术指标", name, "")));
-  }
-  const protocol::CodeTable* codes = Codes();
-  code_list_box_.SetEntries(
-      BuildCodeList(codes, codes != nullptr && codes->GrowthBoardPresent(), indicators));
-}
-
-void CMainFrame::EnterCode() {
-  const std::string text = code_box_.text();
-  const protocol::SecurityType market = code_box_.market();
-  code_box_.Clear();
-  CodeBoxChanged();
-  if (text.empty()) return;
-  const CodeAction action = ResolveHotCode(text);
-  switch (action.kind) {
-    case CodeAction::Kind::kMenu:
-      GoToMenu();
-      return;
-    case CodeAction::Kind::kPage:
-      target_ = action.page;
-      ShowPage(action.page);
-      return;
-    case CodeAction::Kind::kKey:
-      // As if the key had been pressed on the active page.
-      if (pages::CBasePageView* page = ActiveView()) {
-        page->HandleKeyDown(action.key, 1, pages::kForwardedKeyFlags);
-      } else {
-        HandleFrameKey(action.key);
-      }
-      return;
-    case CodeAction::Kind::kSearch: {
-      const protocol::CodeTable* codes = Codes();
-      if (codes == nullptr) return;
-      const int index = SearchSecurity(*codes, text, market);
-      if (index < 0) return;
-      pages::CBasePageView* active = ActiveView();
-      const pages::PageDescriptor d = SecurityTarget(
-          *codes, *codes->Record(index), active ? active->descriptor() : pages::PageDescriptor{});
-      target_ = d;
-      ShowPage(d);
-      return;
-    }
-    case CodeAction::Kind::kNothing:
-      return;
-  }
-}
-
-// --- web commands
-
-void CMainFrame::OpenBrowser(const std::string& url, unsigned id) {
-  // The browser window's place is still kept as it was, so an older settings file stays valid.
-  int left = 0, top = 0, right = 0, bottom = 0;
-  const std::string position = store_.ReadText("System", "HtmlPosition", "");
-  if (std::sscanf(position.c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom) != 4 ||
-      right <= left || bottom <= top) {
-    const host::Rect r = WindowRect();
-    left = r.left;
-    top = r.top;
-    right = r.right;
-    bottom = r.bottom;
-  }
-  char text[64];
-  std::snprintf(text, sizeof text, "%d,%d,%d,%d", left, top, right, bottom);
-  store_.WriteText("System", "HtmlPosition", text);
-  const base::MenuTemplate* menu = host::LoadMenu(2);
-  const std::string caption = menu ? MenuText(menu->items, id) : std::string();
-  web_addresses_.push_back(url);
-  routing_requests_.push_back("Web " + caption + " " + url);
-  host::OpenWebAddress(url);
-}
-
-void CMainFrame::OpenCompanyWeb() {
-  const int cur = store_.ReadInt("HQ_Server", "TCP/IP_Cur_Server", 0);
-  const std::string address =
-      store_.ReadText("HQ_Server", "TCP/IP_Address" + std::to_string(cur), "");
-  OpenBrowser("http://" + address + ":" + base::GbkToUtf8(session_->first_web_address()),
-              kCmdCompanyWeb);
-}
-
-void CMainFrame::OpenOtherWeb(unsigned id) {
-  std::string text = store_.ReadText("OtherWeb", std::to_string(id), "");
-  const std::string root = text.substr(0, text.find('\\'));
-  if (root == "HKEY_LOCAL_MACHINE" || root == "HKEY_CURRENT_USER") {
-    for (size_t star = text.find('*'); star != std::string::npos; star = text.find('*')) {
-      std::string path = text.substr(0, star);
-      while (!path.empty() && path.back() == '\\') path.pop_back();
-      const std::vector<std::string> keys = store_.SubKeys(path);
-      if (keys.empty()) {
-        ShowMessageBox("读注册表信息错误", strings::kAppTitle);
-        return;
-      }
-      text.replace(star, 1, keys.front());
-    }
-  }
-  ReplaceAll(text, "$UID$", session_->user_id());
-  ReplaceAll(text, "$PWD$", session_->password());
-  pages::CBasePageView* active = ActiveView();
-  ReplaceAll(text, "$CODE$", active ? active->descriptor().code.Text() : std::string());
-  if (id < kCmdFirstBrowserWeb || text.empty()) return;
-  OpenBrowser(text, id);
 }
 
 // --- window menu, window style, tool bar and the loop's hooks

@@ -1,5 +1,6 @@
-// CMainFrame: the program's main window. Owns the bars, the page area, the session with the
-// quote server and the connection kernel; implements the windows the session asks for.
+// CMainFrame: the program's main window. Creates and lays out the bars and the page area, runs
+// the timers, routes commands and keys, and wires together what it owns: the connection kernel
+// and the session, the page stack, the code entry, the web commands and the session's view.
 #pragma once
 
 #include <map>
@@ -16,16 +17,18 @@
 #include "pages/framework/page_frame.h"
 #include "protocol/request_sequence.h"
 #include "shell/auto_scroll.h"
-#include "shell/code_box.h"
-#include "shell/code_list_box.h"
+#include "shell/code_entry.h"
+#include "shell/frame_session_view.h"
 #include "shell/index_status_bar.h"
 #include "shell/info_status_bar.h"
 #include "shell/kernel_adapter.h"
 #include "shell/menu_status_bar.h"
+#include "shell/page_stack.h"
 #include "shell/session.h"
 #include "shell/shell_dialogs.h"
 #include "shell/title_status_bar.h"
 #include "shell/trading_link.h"
+#include "shell/web_commands.h"
 
 namespace yilan::pages {
 class JsonWriter;
@@ -72,7 +75,7 @@ struct CommandState {
 
 enum class StartMode { kWithLoginDialog, kStartInfo };
 
-class CMainFrame : public host::Window, public SessionView, public pages::PageFrame {
+class CMainFrame : public host::Window, public pages::PageFrame {
  public:
   static constexpr unsigned kFrameTimer = 1;
   static constexpr unsigned kCodeTableArrivedMessage = 0x473;
@@ -90,11 +93,19 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   CTitleStatusBar& title_bar() { return title_bar_; }
   CMenuStatusBar& menu_bar() { return menu_bar_; }
   CTradingLink& trading() { return trading_; }
+  PageStack& pages() { return pages_; }
+  const PageStack& pages() const { return pages_; }
+  CodeEntry& code_entry() { return code_entry_; }
+  const CodeEntry& code_entry() const { return code_entry_; }
+  WebCommands& web() { return web_; }
+  const WebCommands& web() const { return web_; }
+  FrameSessionView& session_view() { return session_view_; }
+  const FrameSessionView& session_view() const { return session_view_; }
   // The window menu (main menu 2), shown while the window has its caption (视窗风格).
   host::MenuBar& window_menu() { return window_menu_; }
   const host::MenuBar& window_menu() const { return window_menu_; }
   bool hot_key_registered() const { return hot_key_registered_; }
-  const std::string& document_title() const { return document_title_; }
+  const std::string& document_title() const { return session_view_.document_title(); }
   // What the frame shows, for dumps: its members are written into the object `out` has open
   // (bars, menu states, session, page stack with the active page, code box, its own windows).
   void Describe(pages::JsonWriter& out) const;
@@ -102,9 +113,11 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   int RepliesSeen(uint16_t type) const;
   int TotalReplies() const { return total_replies_; }
   // Message windows shown (caption, text) since the last call.
-  std::vector<std::pair<std::string, std::string>> TakeMessageWindows();
-  CProgressWindow* progress_window() { return progress_.get(); }
-  CMessageWindow* message_window() { return message_.get(); }
+  std::vector<std::pair<std::string, std::string>> TakeMessageWindows() {
+    return session_view_.TakeMessageWindows();
+  }
+  CProgressWindow* progress_window() { return session_view_.progress_window(); }
+  CMessageWindow* message_window() { return session_view_.message_window(); }
   void RecalcLayout();
 
   // Title bar operations for the pages: show (5) or hide (0), the title colour, font and text.
@@ -138,74 +151,56 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
 
   // Navigation requests in order ("ShowPage <kind> <param> <code>", "EnterCode <text>"), each
   // with its outcome; for dumps.
-  const std::vector<std::string>& routing_requests() const { return routing_requests_; }
+  const std::vector<std::string>& routing_requests() const { return pages_.routing_requests(); }
 
   // --- pages
-  pages::CPageDoc& document() { return doc_; }
-  const pages::CPageDoc& document() const { return doc_; }
+  pages::CPageDoc& document() { return pages_.document(); }
+  const pages::CPageDoc& document() const { return pages_.document(); }
   // The active page: the last of the document; null before the menu page exists.
-  pages::CBasePageView* ActiveView() const { return doc_.Last(); }
-  CMenuPageView* menu_page() const;
+  pages::CBasePageView* ActiveView() const { return pages_.ActiveView(); }
+  CMenuPageView* menu_page() const { return pages_.menu_page(); }
   // Creates the menu page as the document's first page and activates it.
-  bool CreateMenuPage();
+  bool CreateMenuPage() { return pages_.CreateMenuPage(); }
   // The main frame's navigation target (what the list chooser confirms).
-  const pages::PageDescriptor& navigation_target() const { return target_; }
-  int full_count() const { return full_count_; }
-  const CodeBox& code_box() const { return code_box_; }
-  const CCodeListBox& code_list_box() const { return code_list_box_; }
+  const pages::PageDescriptor& navigation_target() const { return pages_.target(); }
+  int full_count() const { return pages_.full_count(); }
+  const CodeBox& code_box() const { return code_entry_.code_box(); }
+  const CCodeListBox& code_list_box() const { return code_entry_.code_list_box(); }
   // Key-downs the frame handles for every page (function keys, Enter, Esc, accelerators).
   void HandleFrameKey(unsigned vk);
   // Web addresses opened since start-up.
-  const std::vector<std::string>& web_addresses() const { return web_addresses_; }
+  const std::vector<std::string>& web_addresses() const { return web_.web_addresses(); }
+  // The session's end: the hot key, the label bar and the window go, and the loop is told to quit.
+  void DestroyFrame();
 
   // PageFrame
   void SendRequest(std::span<const uint8_t> packet) override;
   protocol::RequestSequence& Sequence() override { return sequence_; }
-  bool ShowPage(const pages::PageDescriptor& descriptor) override;
-  std::optional<protocol::CodeRecord> NextSecurity(const protocol::CodeRecord& from) override;
-  std::optional<protocol::CodeRecord> PrevSecurity(const protocol::CodeRecord& from) override;
-  void GoBack() override;
-  void GoToMenu() override;
+  bool ShowPage(const pages::PageDescriptor& descriptor) override {
+    return pages_.ShowPage(descriptor);
+  }
+  std::optional<protocol::CodeRecord> NextSecurity(const protocol::CodeRecord& from) override {
+    return pages_.NextSecurity(from);
+  }
+  std::optional<protocol::CodeRecord> PrevSecurity(const protocol::CodeRecord& from) override {
+    return pages_.PrevSecurity(from);
+  }
+  void GoBack() override { pages_.GoBack(); }
+  void GoToMenu() override { pages_.GoToMenu(); }
   void ForwardKeyDown(unsigned vk, unsigned repeat, unsigned flags) override;
   void ForwardChar(unsigned ch, unsigned repeat, unsigned flags) override;
-  std::string_view CodeBoxText() const override { return code_box_.text(); }
+  std::string_view CodeBoxText() const override { return code_entry_.code_box().text(); }
   // Past the counter's fifth step (Ctrl+F11, then a step per GoBack).
-  bool FullListRequests() const override { return full_count_ > 5; }
+  bool FullListRequests() const override { return pages_.full_count() > 5; }
   const protocol::CodeTable* Codes() const override;
   const protocol::MarketInfo* Market(int index) const override;
   host::ColorRef GetColor(int number) const override;
   host::Font GetFont(int number) const override;
+  // Posts a command to the frame (queued).
+  void PostCommand(unsigned id) override;
 
   // The communication settings dialog for HQ_Server (command 32799).
   bool RunCommSettings();
-
-  // SessionView
-  bool RunLoginDialog(LoginFields& fields) override;
-  void ShowMessageBox(std::string_view text, std::string_view caption) override;
-  bool AskYesNo(std::string_view text, std::string_view caption) override;
-  void OpenProgressWindow(std::string_view text) override;
-  void CloseProgressWindow() override;
-  void SetProgressText(std::string_view text) override;
-  void ShowProgressBar() override;
-  void SetProgressFraction(double fraction) override;
-  void ShowMessageWindow(std::string_view text, std::string_view caption) override;
-  void SetRemainingTime(int seconds) override;
-  bool RemainingTimeRunning() const override;
-  void SetTransferProgress(uint32_t received, uint32_t total) override;
-  void SetIndexPanes(const protocol::IndexPanes& panes) override;
-  void SetStatusText(std::string_view gbk) override;
-  void SetTitle(std::string_view gbk) override;
-  void ForwardToPage(const KernelEvent& event) override;
-  void CodeTableArrived() override;
-  void RefreshPages() override;
-  void BondInterestReply(std::span<const uint8_t> payload) override;
-  void PostCommand(unsigned id) override;
-  void PumpMessages() override;
-  void DestroyMainWindow() override;
-  void StopTimer() override;
-  void EndTradingProgram() override;
-  void ShowTradingPage() override;
-  void EnterCodeText(std::string_view gbk) override;
 
  protected:
   host::LResult OnMessage(unsigned message, host::WParam wparam, host::LParam lparam) override;
@@ -229,18 +224,10 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   // Offers queued messages to the trading module and runs OnIdle when the loop is idle.
   void InstallLoopHooks();
   void RemoveLoopHooks();
-  // Takes a page out of the document and destroys it once the handlers on the stack are done.
-  void RetirePage(pages::CBasePageView* page);
-  void ActivateFromStack(pages::CBasePageView* page);
   bool Accelerator(unsigned vk);
-  void EnterCode();
-  void CodeBoxChanged();
-  void RefillCodeList();
-  void OpenCompanyWeb();
-  void OpenOtherWeb(unsigned id);
-  void OpenBrowser(const std::string& url, unsigned id);
 
   base::SettingsStore& store_;
+  FrameSessionView session_view_;
   kernel::Kernel kernel_;
   KernelAdapter adapter_;
   protocol::RequestSequence sequence_;
@@ -259,22 +246,12 @@ class CMainFrame : public host::Window, public SessionView, public pages::PageFr
   AutoScroller auto_scroller_;
   unsigned hot_key_code_ = 0;
   bool hot_key_registered_ = false;
-  std::vector<std::string> routing_requests_;
-  pages::CPageDoc doc_{this};
-  std::vector<std::unique_ptr<pages::CBasePageView>> retired_;
-  pages::PageDescriptor target_;
-  bool replace_ = false;
-  int full_count_ = 0;
-  CodeBox code_box_;
-  CCodeListBox code_list_box_;
+  PageStack pages_{*this};
+  CodeEntry code_entry_{*this, store_};
   unsigned stock_message_ = 0;
-  std::vector<std::string> web_addresses_;
-  std::unique_ptr<CProgressWindow> progress_;
-  std::unique_ptr<CMessageWindow> message_;
-  std::vector<std::pair<std::string, std::string>> message_windows_shown_;
+  WebCommands web_{*this, store_};
   std::map<uint16_t, int> replies_;
   int total_replies_ = 0;
-  std::string document_title_;
   unsigned notify_message_ = 0;
   bool title_visible_ = false;
 };

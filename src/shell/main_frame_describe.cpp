@@ -51,7 +51,7 @@ void DescribeDialog(const host::Dialog& d, pages::JsonWriter& out) {
 
 void CMainFrame::Describe(pages::JsonWriter& out) const {
   out.Key("title").String(Text());
-  out.Key("document_title").String(document_title_);
+  out.Key("document_title").String(session_view_.document_title());
   out.Key("flags").BeginArray();
   for (uint32_t bit = 1; bit != 0; bit <<= 1) {
     if ((session_->flags() & bit) && FrameFlagName(bit) != nullptr) out.String(FrameFlagName(bit));
@@ -83,15 +83,16 @@ void CMainFrame::Describe(pages::JsonWriter& out) const {
   out.Key("extra_address").String(session_->extra_address());
   out.Key("last_close_text").String(session_->last_close_text());
   out.Key("routing_requests").BeginArray();
-  for (const std::string& r : routing_requests_) out.String(r);
+  for (const std::string& r : pages_.routing_requests()) out.String(r);
   out.EndArray();
 
   // The page stack from the menu page up, the active page with its display objects, the code
   // box and the navigation target.
   out.Key("pages").BeginObject();
   out.Key("stack").BeginArray();
-  for (int i = 0; i < doc_.ViewCount(); ++i) {
-    const pages::CBasePageView* p = doc_.View(i);
+  const pages::CPageDoc& doc = pages_.document();
+  for (int i = 0; i < doc.ViewCount(); ++i) {
+    const pages::CBasePageView* p = doc.View(i);
     out.BeginObject();
     out.Key("class").String(p->ClassName());
     out.Key("kind").Int(p->descriptor().kind);
@@ -108,26 +109,27 @@ void CMainFrame::Describe(pages::JsonWriter& out) const {
   } else {
     out.Null();
   }
+  const pages::PageDescriptor& target = pages_.target();
   out.Key("target").BeginObject();
-  out.Key("kind").Int(target_.kind).Key("param").Int(target_.param);
-  out.Key("security_type").Int(target_.code.type).Key("code").String(target_.code.Text());
+  out.Key("kind").Int(target.kind).Key("param").Int(target.param);
+  out.Key("security_type").Int(target.code.type).Key("code").String(target.code.Text());
   out.EndObject();
-  out.Key("code_box").StringGbk(code_box_.text());
-  out.Key("code_list_visible").Bool(code_list_box_.IsVisible());
-  const int selected = code_list_box_.selected();
-  out.Key("code_list_selected")
-      .StringGbk(selected >= 0 ? code_list_box_.entries()[selected].text : "");
-  out.Key("code_list_entries").Int(static_cast<int64_t>(code_list_box_.entries().size()));
-  out.Key("full_count").Int(full_count_);
+  const CCodeListBox& list = code_entry_.code_list_box();
+  out.Key("code_box").StringGbk(code_entry_.code_box().text());
+  out.Key("code_list_visible").Bool(list.IsVisible());
+  const int selected = list.selected();
+  out.Key("code_list_selected").StringGbk(selected >= 0 ? list.entries()[selected].text : "");
+  out.Key("code_list_entries").Int(static_cast<int64_t>(list.entries().size()));
+  out.Key("full_count").Int(pages_.full_count());
   out.Key("web_addresses").BeginArray();
-  for (const std::string& a : web_addresses_) out.String(a);
+  for (const std::string& a : web_.web_addresses()) out.String(a);
   out.EndArray();
   out.EndObject();
 
   // The frame's own windows and the modal dialog running, then every modeless tool window.
   out.Key("dialogs").BeginArray();
-  for (const host::Dialog* d : {static_cast<const host::Dialog*>(progress_.get()),
-                                static_cast<const host::Dialog*>(message_.get()),
+  for (const host::Dialog* d : {static_cast<const host::Dialog*>(session_view_.progress_window()),
+                                static_cast<const host::Dialog*>(session_view_.message_window()),
                                 static_cast<const host::Dialog*>(host::Dialog::ActiveModal())}) {
     if (d != nullptr && d->IsOpen()) DescribeDialog(*d, out);
   }
