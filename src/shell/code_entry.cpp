@@ -7,6 +7,7 @@
 #include "base/gbk_codec.h"
 #include "host/virtual_keys.h"
 #include "pages/framework/base_page_view.h"
+#include "pages/framework/json_writer.h"
 #include "shell/main_frame.h"
 #include "shell/page_routing.h"
 
@@ -119,6 +120,15 @@ void CodeEntry::EnterCode() {
     case CodeAction::Kind::kNothing:
       return;
   }
+}
+
+void CodeEntry::Describe(pages::JsonWriter& out) const {
+  out.Key("code_box").StringGbk(code_box_.text());
+  out.Key("code_list_visible").Bool(code_list_box_.IsVisible());
+  const int selected = code_list_box_.selected();
+  out.Key("code_list_selected")
+      .StringGbk(selected >= 0 ? code_list_box_.entries()[selected].text : "");
+  out.Key("code_list_entries").Int(static_cast<int64_t>(code_list_box_.entries().size()));
 }
 
 }  // namespace yilan::shell

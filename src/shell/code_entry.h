@@ -8,6 +8,10 @@
 #include "shell/code_box.h"
 #include "shell/code_list_box.h"
 
+namespace yilan::pages {
+class JsonWriter;
+}  // namespace yilan::pages
+
 namespace yilan::shell {
 
 class CMainFrame;
@@ -22,6 +26,10 @@ class CodeEntry {
   bool CreateListBox();
   const CodeBox& code_box() const { return code_box_; }
   const CCodeListBox& code_list_box() const { return code_list_box_; }
+
+  // For dumps, into the object `out` has open: the text, and the list's visibility, selected
+  // entry and size.
+  void Describe(pages::JsonWriter& out) const;
 
   // A character typed on the frame or forwarded by a page: Backspace removes the last
   // character, other control characters are ignored.

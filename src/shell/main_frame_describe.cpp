@@ -1,7 +1,6 @@
 // CMainFrame::Describe and the dialog description the dumps share.
 #include "base/gbk_codec.h"
 #include "host/dialog.h"
-#include "pages/framework/base_page_view.h"
 #include "pages/framework/json_writer.h"
 #include "shell/describe_dialog.h"
 #include "shell/frame_flags.h"
@@ -86,40 +85,11 @@ void CMainFrame::Describe(pages::JsonWriter& out) const {
   for (const std::string& r : pages_.routing_requests()) out.String(r);
   out.EndArray();
 
-  // The page stack from the menu page up, the active page with its display objects, the code
-  // box and the navigation target.
+  // The page stack from the menu page up, the active page with its display objects, the
+  // navigation target and the code box.
   out.Key("pages").BeginObject();
-  out.Key("stack").BeginArray();
-  const pages::CPageDoc& doc = pages_.document();
-  for (int i = 0; i < doc.ViewCount(); ++i) {
-    const pages::CBasePageView* p = doc.View(i);
-    out.BeginObject();
-    out.Key("class").String(p->ClassName());
-    out.Key("kind").Int(p->descriptor().kind);
-    out.Key("param").Int(p->descriptor().param);
-    out.Key("security_type").Int(p->descriptor().code.type);
-    out.Key("code").String(p->descriptor().code.Text());
-    out.Key("title").StringGbk(p->title());
-    out.EndObject();
-  }
-  out.EndArray();
-  out.Key("active");
-  if (const pages::CBasePageView* active = ActiveView()) {
-    active->Describe(out);
-  } else {
-    out.Null();
-  }
-  const pages::PageDescriptor& target = pages_.target();
-  out.Key("target").BeginObject();
-  out.Key("kind").Int(target.kind).Key("param").Int(target.param);
-  out.Key("security_type").Int(target.code.type).Key("code").String(target.code.Text());
-  out.EndObject();
-  const CCodeListBox& list = code_entry_.code_list_box();
-  out.Key("code_box").StringGbk(code_entry_.code_box().text());
-  out.Key("code_list_visible").Bool(list.IsVisible());
-  const int selected = list.selected();
-  out.Key("code_list_selected").StringGbk(selected >= 0 ? list.entries()[selected].text : "");
-  out.Key("code_list_entries").Int(static_cast<int64_t>(list.entries().size()));
+  pages_.Describe(out);
+  code_entry_.Describe(out);
   out.Key("full_count").Int(pages_.full_count());
   out.Key("web_addresses").BeginArray();
   for (const std::string& a : web_.web_addresses()) out.String(a);

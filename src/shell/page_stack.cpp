@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "pages/framework/base_page_view.h"
+#include "pages/framework/json_writer.h"
 #include "protocol/index_kind.h"
 #include "shell/main_frame.h"
 #include "shell/menu_page_view.h"
@@ -194,6 +195,32 @@ void PageStack::RefreshPages() {
     if (doc_.View(i) != active) doc_.View(i)->RequestData();
   }
   if (active != nullptr) active->RequestData();
+}
+
+void PageStack::Describe(pages::JsonWriter& out) const {
+  out.Key("stack").BeginArray();
+  for (int i = 0; i < doc_.ViewCount(); ++i) {
+    const pages::CBasePageView* p = doc_.View(i);
+    out.BeginObject();
+    out.Key("class").String(p->ClassName());
+    out.Key("kind").Int(p->descriptor().kind);
+    out.Key("param").Int(p->descriptor().param);
+    out.Key("security_type").Int(p->descriptor().code.type);
+    out.Key("code").String(p->descriptor().code.Text());
+    out.Key("title").StringGbk(p->title());
+    out.EndObject();
+  }
+  out.EndArray();
+  out.Key("active");
+  if (const pages::CBasePageView* active = ActiveView()) {
+    active->Describe(out);
+  } else {
+    out.Null();
+  }
+  out.Key("target").BeginObject();
+  out.Key("kind").Int(target_.kind).Key("param").Int(target_.param);
+  out.Key("security_type").Int(target_.code.type).Key("code").String(target_.code.Text());
+  out.EndObject();
 }
 
 }  // namespace yilan::shell

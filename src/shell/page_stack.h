@@ -15,6 +15,7 @@
 
 namespace yilan::pages {
 class CBasePageView;
+class JsonWriter;
 }  // namespace yilan::pages
 
 namespace yilan::shell {
@@ -58,6 +59,10 @@ class PageStack {
   void RefreshPages();
   // Destroys the pages retired since the last call (kRetirePagesMessage).
   void DestroyRetired();
+
+  // For dumps, into the object `out` has open: the stack from the menu page up ("stack"), the
+  // active page with its display objects ("active") and the navigation target ("target").
+  void Describe(pages::JsonWriter& out) const;
 
   // The main frame's navigation target (what the list chooser confirms).
   const pages::PageDescriptor& target() const { return target_; }
