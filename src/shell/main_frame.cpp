@@ -375,7 +375,7 @@ bool CMainFrame::RouteCommand(unsigned id) {
   }
   if (id == kCmdReturnToMenu) {
     GoToMenu();
-    if (CMenuPageView* menu = menu_page()) menu->ReturnToTop();
+    if (CMenuPageView* menu = pages_.menu_page()) menu->ReturnToTop();
     return true;
   }
   if (id == kCmdCompanyWeb) {

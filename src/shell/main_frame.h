@@ -25,7 +25,6 @@
 #include "shell/menu_status_bar.h"
 #include "shell/page_stack.h"
 #include "shell/session.h"
-#include "shell/shell_dialogs.h"
 #include "shell/title_status_bar.h"
 #include "shell/trading_link.h"
 #include "shell/web_commands.h"
@@ -116,8 +115,6 @@ class CMainFrame : public host::Window, public pages::PageFrame {
   std::vector<std::pair<std::string, std::string>> TakeMessageWindows() {
     return session_view_.TakeMessageWindows();
   }
-  CProgressWindow* progress_window() { return session_view_.progress_window(); }
-  CMessageWindow* message_window() { return session_view_.message_window(); }
   void RecalcLayout();
 
   // Title bar operations for the pages: show (5) or hide (0), the title colour, font and text.
@@ -149,8 +146,8 @@ class CMainFrame : public host::Window, public pages::PageFrame {
   // The panes' update handlers: 32909 is raised while the code list is switched on.
   void UpdatePanes();
 
-  // Navigation requests in order ("ShowPage <kind> <param> <code>", "EnterCode <text>"), each
-  // with its outcome; for dumps.
+  // Navigation requests in order ("ShowPage <kind> <param> <code>", "EnterCode <text>",
+  // "Web <caption> <address>"), each with its outcome; for dumps.
   const std::vector<std::string>& routing_requests() const { return pages_.routing_requests(); }
 
   // --- pages
@@ -159,17 +156,8 @@ class CMainFrame : public host::Window, public pages::PageFrame {
   // The active page: the last of the document; null before the menu page exists.
   pages::CBasePageView* ActiveView() const { return pages_.ActiveView(); }
   CMenuPageView* menu_page() const { return pages_.menu_page(); }
-  // Creates the menu page as the document's first page and activates it.
-  bool CreateMenuPage() { return pages_.CreateMenuPage(); }
-  // The main frame's navigation target (what the list chooser confirms).
-  const pages::PageDescriptor& navigation_target() const { return pages_.target(); }
-  int full_count() const { return pages_.full_count(); }
-  const CodeBox& code_box() const { return code_entry_.code_box(); }
-  const CCodeListBox& code_list_box() const { return code_entry_.code_list_box(); }
   // Key-downs the frame handles for every page (function keys, Enter, Esc, accelerators).
   void HandleFrameKey(unsigned vk);
-  // Web addresses opened since start-up.
-  const std::vector<std::string>& web_addresses() const { return web_.web_addresses(); }
   // The session's end: the hot key, the label bar and the window go, and the loop is told to quit.
   void DestroyFrame();
 
