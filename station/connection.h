@@ -25,7 +25,9 @@ class Connection : public kernel::FrameSink {
         last_sent_(now),
         last_progress_(now),
         fd_(fd),
-        peer_(std::move(peer)) {}
+        peer_(std::move(peer)) {
+    session_.connection = serial;
+  }
   ~Connection() override;
 
   int fd() const { return fd_; }

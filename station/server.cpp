@@ -275,7 +275,10 @@ void Server::HandleMessage(Connection& c, std::span<const uint8_t> payload) {
   }
   request_log_.Write(c.serial, c.peer(), payload);
   std::vector<Payload> replies;
-  const std::string error = service_.Handle(session, payload, replies);
+  std::string log_text;
+  const std::string error = service_.Handle(session, payload, replies, &log_text);
+  // Recorded even when quiet: a notice is what the operator wanted the station to see.
+  if (!log_text.empty()) Log(c.peer(), log_text);
   if (!error.empty()) {
     Close(c, "bad request: " + error, true);
     return;

@@ -6,6 +6,7 @@
 
 #include "base/gbk_codec.h"
 #include "protocol/init_request.h"
+#include "protocol/operator_notice.h"
 #include "protocol/quote_records.h"
 #include "protocol/reply_writer.h"
 #include "protocol/report_request.h"
@@ -40,6 +41,33 @@ protocol::CodeRecord ToCodeRecord(const Security& s) {
   r.previous_close = s.prev_close;
   r.second_value = s.reference;
   return r;
+}
+
+// The operator's text on one log line: line breaks, other control characters and the
+// backslash are written as escapes.
+std::string OneLine(std::string_view utf8) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string line;
+  line.reserve(utf8.size());
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      line += "\\\\";
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      line += "\\x";
+      line += kHex[byte >> 4];
+      line += kHex[byte & 0x0F];
+    } else {
+      line += c;
+    }
+  }
+  return line;
 }
 
 }  // namespace
@@ -152,7 +180,7 @@ LoginOutcome StationService::Login(ClientSession& session, std::span<const uint8
 }
 
 std::string StationService::Handle(ClientSession& session, std::span<const uint8_t> request,
-                                   std::vector<Payload>& replies) {
+                                   std::vector<Payload>& replies, std::string* log_text) {
   const auto header = protocol::RequestHeader::Parse(request);
   if (!header) return "request shorter than its header";
   switch (header->type) {
@@ -161,9 +189,16 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
       return {};
     case rt::kReport:
       return HandleQuotes(session, request, header->sequence, replies);
-    case rt::kOperatorNotice:
-      // Nobody reads operator notices here; the request is accepted and dropped.
+    case rt::kOperatorNotice: {
+      // Recorded, never answered: the client expects no reply to a notice.
+      const std::optional<std::string> text = protocol::ParseOperatorNotice(request);
+      if (!text) return "operator notice whose length disagrees with its bytes";
+      if (log_text) {
+        *log_text = "operator notice from connection " + std::to_string(session.connection) + ": " +
+                    OneLine(base::GbkToUtf8(*text));
+      }
       return {};
+    }
     default:
       return {};
   }

@@ -23,6 +23,7 @@ using Payload = std::vector<uint8_t>;
 
 // The protocol state of one connection.
 struct ClientSession {
+  int connection = 0;  // the connection's number, as the station's log names it
   bool logged_in = false;
   std::string user;  // GBK
   // The securities of the latest quote request (-1 for codes the market does not know) and its
@@ -52,9 +53,11 @@ class StationService {
   LoginOutcome Login(ClientSession& session, std::span<const uint8_t> message);
 
   // Appends the replies to one request to `replies`. Returns an error text when the request is
-  // malformed (the connection should be closed); unknown types are answered with nothing.
+  // malformed (the connection should be closed); unknown types are answered with nothing. An
+  // operator notice is answered with nothing too: it sets `log_text`, when given, to one line
+  // for the station's log that names the connection and holds the text in UTF-8.
   std::string Handle(ClientSession& session, std::span<const uint8_t> request,
-                     std::vector<Payload>& replies);
+                     std::vector<Payload>& replies, std::string* log_text = nullptr);
 
   // The update reply 0x0500 for the subscribed securities that changed since the last push,
   // written into `out` (cleared first); false when nothing changed. Outside trading hours

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "protocol/operator_notice.h"
 #include "protocol/station_info.h"
 #include "protocol/text_reply.h"
 
@@ -23,7 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::optional<std::string> text = ParseTextReply(payload)) {
       // The text lies inside the payload and is shorter than 1000 bytes.
       if (text->size() >= 999 || 32 + text->size() >= payload.size()) std::abort();
-      BuildOperatorNotice(*text);
+      // The same text sent back as an operator notice reads the same at the station.
+      if (!text->empty() && ParseOperatorNotice(BuildOperatorNotice(*text).value()) != text) {
+        std::abort();
+      }
     }
     if (std::optional<StationInfo> info = StationInfo::Parse(payload)) {
       if (info->name.size() > 32 || info->web_text.size() > 10) std::abort();

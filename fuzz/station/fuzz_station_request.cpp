@@ -134,8 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     std::vector<yilan::station::Payload> replies;
-    const std::string error = service.Handle(session, message, replies);
+    std::string log_text;
+    const std::string error = service.Handle(session, message, replies, &log_text);
     if (!error.empty()) break;  // the station closes the connection
+    // Only a notice is logged, as one line.
+    Check(log_text.empty() || (Load16(message, 0) == rt::kOperatorNotice &&
+                               log_text.find_first_of("\r\n") == std::string::npos));
     for (const auto& reply : replies) CheckReply(message, reply);
 
     second += kSecondsPerMessage;

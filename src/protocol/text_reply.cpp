@@ -1,7 +1,6 @@
 #include "protocol/text_reply.h"
 
 #include "protocol/byte_reader.h"
-#include "protocol/byte_writer.h"
 #include "protocol/request_type.h"
 
 namespace yilan::protocol {
@@ -21,20 +20,6 @@ std::optional<std::string> ParseTextReply(std::span<const uint8_t> payload) {
   if (!reader.ok()) return std::nullopt;
   std::string_view view(reinterpret_cast<const char*>(text.data()), text.size() - 1);
   return std::string(view.substr(0, view.find('\0')));
-}
-
-std::vector<uint8_t> BuildOperatorNotice(std::string_view gbk_text) {
-  gbk_text = gbk_text.substr(0, gbk_text.find('\0'));
-  if (gbk_text.size() > 0xFFFF) gbk_text = gbk_text.substr(0, 0xFFFF);
-  if (gbk_text.empty()) return {};
-  ByteWriter writer(gbk_text.size() + 7);
-  writer.U16(request_type::kOperatorNotice);
-  writer.U8(0);
-  writer.U8(0);
-  writer.U16(static_cast<uint16_t>(gbk_text.size()));
-  writer.Text(gbk_text);
-  writer.U8(0);
-  return writer.Take();
 }
 
 }  // namespace yilan::protocol

@@ -1,5 +1,4 @@
-// The text packets of the main frame: server messages, status-line messages and the operator
-// notice.
+// The text replies of the main frame: server messages and status-line messages.
 #pragma once
 
 #include <cstddef>
@@ -22,10 +21,5 @@ inline constexpr int32_t kMaxTextLength = 1000;
 // 31 + L. nullopt for other types, unless 0 < L < 1000, or when the payload is shorter than
 // 32 + L bytes.
 std::optional<std::string> ParseTextReply(std::span<const uint8_t> payload);
-
-// The operator notice request (0x0C00, sequence 0): L + 7 bytes for a GBK text of L bytes with
-// its NUL. The text ends at its first NUL and is cut to 65535 bytes; an empty text gives an
-// empty packet, which is not to be sent.
-std::vector<uint8_t> BuildOperatorNotice(std::string_view gbk_text);
 
 }  // namespace yilan::protocol

@@ -78,6 +78,11 @@ ParsedClientOptions ParseClientOptions(std::span<const std::string> args) {
          o.script = v;
          return "";
        }},
+      {"--edition",
+       [&](const std::string& v) {
+         o.edition = v;
+         return "";
+       }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -121,6 +126,8 @@ The quote client for the Shanghai and Shenzhen markets.
                            number is stored as an integer, anything else, or a value in
                            double quotes, as text
   --script FILE            play a script of input and checks (with --headless)
+  --edition NAME           run as the named edition; MORVEN shows the visitor counts after
+                           login and offers the operator notice (command 32908)
   --version                print the version
   --help                   this text
 

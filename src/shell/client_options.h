@@ -17,6 +17,9 @@ struct ClientOptions {
   std::string config;
   std::vector<std::string> sets;  // SECTION/NAME=VALUE, as given
   std::string script;
+  // The edition name a build of the original carried; "MORVEN" turns on the visitor counts and
+  // the operator notice. Empty by default.
+  std::string edition;
   // Any argument that is not an option is a start command line, which makes the one-shot
   // StartInfo account the current one.
   bool command_line = false;

@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
   shell::WriteFixedSections(store);
 
   auto frame = std::make_unique<shell::CMainFrame>(store);
+  if (const uint32_t edition = shell::EditionFlags(o.edition))
+    frame->session().SetFlag(edition, true);
   if (!frame->CreateFrame({0, 0, o.width, o.height}, o.command_line
                                                          ? shell::StartMode::kStartInfo
                                                          : shell::StartMode::kWithLoginDialog)) {

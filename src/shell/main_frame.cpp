@@ -516,7 +516,7 @@ void CMainFrame::RunOperatorNotice() {
   if (!session_->Has(ShowVisitors)) return;
   CNoticeDialog dialog(store_, this);
   if (dialog.DoModal() != host::IDOK) return;
-  if (std::optional<std::vector<uint8_t>> packet = OperatorNoticePacket(dialog.text())) {
+  if (std::optional<std::vector<uint8_t>> packet = protocol::BuildOperatorNotice(dialog.text())) {
     SendRequest(*packet);
   }
 }

@@ -7,16 +7,6 @@ namespace yilan::shell {
 
 using namespace resources;
 
-std::optional<std::vector<uint8_t>> OperatorNoticePacket(std::string_view gbk) {
-  const size_t length = gbk.size();
-  if (length < 1 || length > 0xFFFF) return std::nullopt;
-  std::vector<uint8_t> packet = {
-      0x00, 0x0C, 0, 0, static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8)};
-  packet.insert(packet.end(), gbk.begin(), gbk.end());
-  packet.push_back(0);
-  return packet;
-}
-
 CNoticeDialog::CNoticeDialog(base::SettingsStore& store, host::Window* parent)
     : host::Dialog(kNoticeDialog, parent), store_(store) {}
 

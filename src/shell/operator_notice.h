@@ -1,21 +1,14 @@
 // The operator notice (command 32908, editions that show visitor counts): the dialog
-// "通知消息输入" and the request 0x0C00 that carries the text to the server.
+// "通知消息输入" whose text goes to the server as request 0x0C00 (protocol/operator_notice.h).
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "base/settings_store.h"
 #include "host/dialog.h"
+#include "protocol/operator_notice.h"
 
 namespace yilan::shell {
-
-// 0x0C00 with sequence 0, byte 3 0, the text's length L (16 bits), then the GBK text and its
-// NUL: L + 7 bytes. None for an empty text or one whose length does not fit 16 bits.
-std::optional<std::vector<uint8_t>> OperatorNoticePacket(std::string_view gbk);
 
 // Edit box and "读 取" (the text kept last), "保 存" (keep the text), "发 送" (OK), "取 消".
 // The kept text lives in System\NoticeText.

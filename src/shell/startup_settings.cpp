@@ -145,9 +145,12 @@ std::string FontCheckMessage(std::string_view missing) {
          std::string(missing);
 }
 
+uint32_t EditionFlags(std::string_view edition) {
+  return edition == "MORVEN" ? ShowVisitors : 0u;
+}
+
 uint32_t FlagsFromSettings(const base::SettingsStore& store, std::string_view edition) {
-  uint32_t flags = 0;
-  if (edition == "MORVEN") flags |= ShowVisitors;
+  uint32_t flags = EditionFlags(edition);
   if (store.ReadInt("System", "ShowCodeList", 1) != 0) flags |= ShowCodeList;
   if (store.ReadInt("System", "AutoScrollUp", 0) != 0) flags |= AutoScrollUp;
   if (store.ReadInt("System", "LocalUser", 0) != 0) flags |= LocalUser;

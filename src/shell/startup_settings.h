@@ -48,5 +48,8 @@ std::string FontCheckMessage(std::string_view missing);
 // The frame flags read from the System section (ShowCodeList, AutoScrollUp, LocalUser,
 // NO_WT_PROMPT) and the edition switch.
 uint32_t FlagsFromSettings(const base::SettingsStore& store, std::string_view edition);
+// The edition switch alone: "MORVEN" gives ShowVisitors (visitor counts after login and the
+// operator notice command); any other name gives nothing.
+uint32_t EditionFlags(std::string_view edition);
 
 }  // namespace yilan::shell

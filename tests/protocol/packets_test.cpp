@@ -189,15 +189,6 @@ TEST(TextReply, WriterMatchesParser) {
   EXPECT_EQ(ParseTextReply(BuildTextReply({}, request_type::kStatusMessage, "")), "");
 }
 
-TEST(OperatorNotice, Bytes) {
-  EXPECT_EQ(BuildOperatorNotice("hello"),
-            (Bytes{0x00, 0x0C, 0, 0, 5, 0, 'h', 'e', 'l', 'l', 'o', 0}));
-  EXPECT_EQ(BuildOperatorNotice(Gbk("通知")).size(), 4u + 7u);
-  EXPECT_TRUE(BuildOperatorNotice("").empty());
-  EXPECT_EQ(BuildOperatorNotice(std::string("ab\0cd", 5)),
-            (Bytes{0x00, 0x0C, 0, 0, 2, 0, 'a', 'b', 0}));
-}
-
 Bytes HandStationReply(const std::string& name, const std::string& web, int32_t total,
                        int32_t today, int32_t now, uint32_t flags) {
   HandBytes hand;

@@ -1,5 +1,5 @@
 // Automatic page turning (the counter, its settings, the dialog and the frame's timer) and the
-// operator notice (its packet, its dialog and the frame command).
+// operator notice (its dialog and the frame command; the packet is tested with the protocol).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -153,24 +153,6 @@ TEST_F(AutoScrollTest, FrameTurnsTheActiveListPageWhenTheIntervalIsOver) {
   host::Application::ProcessEvents();
   EXPECT_EQ(keys, (std::vector<unsigned>{host::VK_PRIOR}));
   host::SetMessageFilter(std::move(previous));
-}
-
-TEST(OperatorNotice, PacketCarriesTheLengthTextAndNul) {
-  const std::string text = base::Utf8ToGbk("通知");
-  const std::optional<std::vector<uint8_t>> p = OperatorNoticePacket(text);
-  ASSERT_TRUE(p);
-  const std::vector<uint8_t> head = {0x00, 0x0C, 0, 0, 4, 0};
-  ASSERT_EQ(p->size(), text.size() + 7);
-  EXPECT_TRUE(std::equal(head.begin(), head.end(), p->begin()));
-  EXPECT_EQ(std::string(p->begin() + 6, p->end() - 1), text);
-  EXPECT_EQ(p->back(), 0);
-  EXPECT_FALSE(OperatorNoticePacket("")) << "an empty text sends nothing";
-  const std::optional<std::vector<uint8_t>> longest =
-      OperatorNoticePacket(std::string(0xFFFF, 'a'));
-  ASSERT_TRUE(longest);
-  EXPECT_EQ((*longest)[4], 0xFF);
-  EXPECT_EQ((*longest)[5], 0xFF);
-  EXPECT_FALSE(OperatorNoticePacket(std::string(0x10000, 'a'))) << "the length has 16 bits";
 }
 
 TEST_F(AutoScrollTest, NoticeDialogGivesItsTextInGbk) {

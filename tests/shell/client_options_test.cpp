@@ -34,10 +34,11 @@ TEST(ClientOptions, AcceptedCommandLines) {
   EXPECT_EQ(none.options.width, 800);
   EXPECT_EQ(none.options.height, 600);
   EXPECT_FALSE(none.options.command_line);
+  EXPECT_EQ(none.options.edition, "");
 
   const ParsedClientOptions all = Parse(
       "--headless --size 1024x768 --config cfg --set A/b=1 --set 自选股/甲=\"6\" "
-      "--script s.txt start");
+      "--script s.txt --edition MORVEN start");
   ASSERT_EQ(all.action, ClientAction::kRun) << all.error;
   EXPECT_TRUE(all.options.headless);
   EXPECT_EQ(all.options.width, 1024);
@@ -45,6 +46,7 @@ TEST(ClientOptions, AcceptedCommandLines) {
   EXPECT_EQ(all.options.config, "cfg");
   EXPECT_EQ(all.options.sets, (std::vector<std::string>{"A/b=1", "自选股/甲=\"6\""}));
   EXPECT_EQ(all.options.script, "s.txt");
+  EXPECT_EQ(all.options.edition, "MORVEN");
   EXPECT_TRUE(all.options.command_line);
 }
 
@@ -62,8 +64,8 @@ TEST(ClientOptions, HelpAndVersionAnswerWhateverElseIsGiven) {
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.line).action, c.action) << c.line;
   EXPECT_NE(ClientHelpText().find("Usage: yilan"), std::string::npos);
-  for (const char* option :
-       {"--headless", "--size", "--config", "--set", "--script", "--version", "--help"}) {
+  for (const char* option : {"--headless", "--size", "--config", "--set", "--script", "--edition",
+                             "--version", "--help"}) {
     EXPECT_NE(ClientHelpText().find(option), std::string::npos) << option;
   }
   EXPECT_EQ(ClientVersionText(), std::string("yilan ") + YILAN_VERSION + "\n");

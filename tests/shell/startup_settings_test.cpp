@@ -111,6 +111,9 @@ TEST_F(StartupSettingsTest, FlagsFromSystemSection) {
   store_->WriteInt("System", "NO_WT_PROMPT", 1);
   EXPECT_EQ(FlagsFromSettings(*store_, "MORVEN"),
             static_cast<uint32_t>(AutoScrollUp | LocalUser | NO_WT_PROMPT | ShowVisitors));
+  EXPECT_EQ(EditionFlags("MORVEN"), static_cast<uint32_t>(ShowVisitors));
+  EXPECT_EQ(EditionFlags("morven"), 0u) << "the name is matched exactly";
+  EXPECT_EQ(EditionFlags(""), 0u);
 }
 
 }  // namespace

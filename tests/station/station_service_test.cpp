@@ -7,10 +7,13 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <string>
 
+#include "base/gbk_codec.h"
 #include "protocol/code_table.h"
 #include "protocol/index_panes.h"
 #include "protocol/init_request.h"
+#include "protocol/operator_notice.h"
 #include "protocol/quote_records.h"
 #include "protocol/reply_header.h"
 #include "protocol/request_header.h"
@@ -218,6 +221,54 @@ TEST(StationService, QuoteRequestCountForms) {
       EXPECT_EQ((*rows)[static_cast<size_t>(i)].quote, ToQuoteBlock(m.security(11 + i)));
     EXPECT_EQ(session.subscription.size(), static_cast<size_t>(c.rows));
   }
+}
+
+// An operator notice is answered with nothing and recorded as one log line naming the
+// connection, its text in UTF-8; a notice whose length field disagrees with its bytes closes
+// the connection, as any malformed request does.
+TEST(StationService, OperatorNoticeIsLoggedAndNotAnswered) {
+  StationService service(SmallMarket(kAt1030), AccountBook::Guest());
+  const auto notice = [](std::string_view utf8) {
+    return protocol::BuildOperatorNotice(base::Utf8ToGbk(utf8)).value();
+  };
+  std::vector<uint8_t> overlong = notice("abc");
+  overlong[4] = 4;
+  std::vector<uint8_t> invalid_gbk = notice("ab");
+  invalid_gbk[6] = 0xFF;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> request;
+    std::string log;  // empty: refused as malformed
+  };
+  const Case cases[] = {
+      {"GBK text", notice("今日休市"), "operator notice from connection 7: 今日休市"},
+      {"line breaks stay on one line", notice("一\r\n二\\三\x01"),
+       "operator notice from connection 7: 一\\r\\n二\\\\三\\x01"},
+      {"bytes that are not GBK", invalid_gbk,
+       "operator notice from connection 7: \xEF\xBF\xBD"
+       "b"},
+      {"length beyond the packet", overlong, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClientSession session;
+    session.connection = 7;
+    std::vector<Payload> replies;
+    std::string log = "unset";
+    const std::string error = service.Handle(session, c.request, replies, &log);
+    EXPECT_TRUE(replies.empty());
+    if (c.log.empty()) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(log, c.log);
+  }
+  // Without a log to fill, a notice is still accepted.
+  ClientSession session;
+  std::vector<Payload> replies;
+  EXPECT_EQ(service.Handle(session, notice("x"), replies), "");
+  EXPECT_TRUE(replies.empty());
 }
 
 TEST(StationConnection, HousekeepingVerdictsAtFixedTimes) {
