@@ -74,7 +74,12 @@ ProxyVerdict JudgeHttpReply(std::span<const uint8_t> reply, std::string_view add
 std::vector<uint8_t> BuildSocksRequest(std::string_view address, int port,
                                        std::string_view user_gbk) {
   auto quad = DottedQuad(address);
-  // SOCKS 4A: the address 0.0.0.1 tells the proxy that the host name follows the user ID.
+  // SOCKS 4A: the address 0.0.0.1 tells the proxy that the host name follows the user ID. A
+  // literal 0.0.0.x (x > 0) cannot be sent as an address, since the proxy would read it as that
+  // marker and look for a host name that is not there: it goes as a host name instead.
+  if (quad && (*quad)[0] == 0 && (*quad)[1] == 0 && (*quad)[2] == 0 && (*quad)[3] != 0) {
+    quad.reset();
+  }
   std::array<uint8_t, 4> target = quad ? *quad : std::array<uint8_t, 4>{0, 0, 0, 1};
   std::vector<uint8_t> out;
   out.reserve(8 + user_gbk.size() + 1 + (quad ? 0 : address.size() + 1));

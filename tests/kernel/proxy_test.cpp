@@ -23,6 +23,10 @@ TEST(ProxyRequests, SocksRequestBytes) {
        Cat2({4, 1, 0x1F, 0x41, 0, 0, 0, 1, 'u', 0}, Cat2(B("1.2.3.4."), {0}))},
       {"a number above 255 is a name", "1.2.3.256",
        Cat2({4, 1, 0x1F, 0x41, 0, 0, 0, 1, 'u', 0}, Cat2(B("1.2.3.256"), {0}))},
+      // 0.0.0.x is the proxy's marker for a host name: such an address goes as a name.
+      {"the 4A marker range is a name", "0.0.0.1",
+       Cat2({4, 1, 0x1F, 0x41, 0, 0, 0, 1, 'u', 0}, Cat2(B("0.0.0.1"), {0}))},
+      {"0.0.0.0 is an address", "0.0.0.0", {4, 1, 0x1F, 0x41, 0, 0, 0, 0, 'u', 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
