@@ -226,7 +226,7 @@ Login and station information
   --refuse TEXT            refuse every login with TEXT
   --try-another            answer every login with status 2 (try another address)
   --dynamic-addresses LIST dynamic address text sent with the login answer ("host:port|...")
-  --branches LIST          branch list sent with the login answer ("id:port|id:port")
+  --branches LIST          branch list sent (in GBK) with the login answer ("id:port|id:port")
   --station-name TEXT      station name (default 弈澜模拟主站)
   --web TEXT               two web addresses separated by ';' (9 bytes at most; default
                            y.cn;m.cn)

@@ -149,7 +149,8 @@ LoginOutcome StationService::Login(ClientSession& session, std::span<const uint8
   LoginOutcome out;
   kernel::LoginReply reply;
   reply.dynamic_addresses = options_.dynamic_addresses;
-  reply.branch_list = options_.branches;
+  // Branch IDs are the user's texts: GBK on the wire, like every text of the login answer.
+  reply.branch_list = base::Utf8ToGbk(options_.branches);
   const auto login = kernel::ParseLoginMessage(message);
   if (!login) {
     reply.status = 1;

@@ -52,8 +52,8 @@ TEST(StationEndToEnd, LoginAcceptedAndRefused) {
   ASSERT_GE(fd, 0);
   close(fd);
   std::ofstream(path) << "# users\n王五 密码1\nguest vorpa\n";
-  StationProcess station(Args(
-      {"--accounts", path, "--dynamic-addresses", "10.1.1.1:8001", "--branches", "7:8002|8:8003"}));
+  StationProcess station(Args({"--accounts", path, "--dynamic-addresses", "10.1.1.1:8001",
+                               "--branches", "营业部7:8002|8:8003"}));
   ASSERT_TRUE(station.started()) << station.Log();
   struct Case {
     std::string user, password;
@@ -71,7 +71,7 @@ TEST(StationEndToEnd, LoginAcceptedAndRefused) {
     ASSERT_TRUE(reply.has_value()) << base::GbkToUtf8(c.user);
     EXPECT_EQ(reply->status, c.status) << base::GbkToUtf8(c.user);
     EXPECT_EQ(reply->dynamic_addresses, "10.1.1.1:8001");
-    EXPECT_EQ(reply->branch_list, "7:8002|8:8003");
+    EXPECT_EQ(reply->branch_list, base::Utf8ToGbk("营业部7:8002|8:8003"));
     if (c.status != 0) {
       EXPECT_EQ(base::GbkToUtf8(reply->error_text), "用户名或密码错误");
       std::vector<uint8_t> rest;
