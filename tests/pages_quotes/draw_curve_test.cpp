@@ -88,6 +88,21 @@ TEST_F(DrawCurveTest, PolylineClampsToTheInnerMarginAndKeepsToTheRepaintColumns)
   EXPECT_EQ(part.GetPixel(8, 60), kRed);
 }
 
+TEST_F(DrawCurveTest, PenWidthBelowOneDrawsDotted) {
+  CDrawCurve c({0, 0, 40, 100}, {});
+  ASSERT_TRUE(c.SetPointCount(2));  // x 1 and 39
+  c.set_scale(0, 100);
+  const std::vector<int32_t> v{50, 50};
+  host::Surface solid(40, 100), dotted(40, 100);
+  c.DrawPolyline(solid, {0, 0, 40, 100}, v, kRed, 1);
+  c.DrawPolyline(dotted, {0, 0, 40, 100}, v, kRed, 0);
+  EXPECT_EQ(Count(solid, kRed), 39);  // 1..39 on row 50
+  const int n = Count(dotted, kRed);
+  EXPECT_GT(n, 2);
+  EXPECT_LT(n, 39);
+  EXPECT_EQ(dotted.GetPixel(39, 50), kRed);  // the end point is always set
+}
+
 TEST_F(DrawCurveTest, FlatScaleOrMissedPlotDrawsNothing) {
   auto c = FivePoints();
   const std::vector<int32_t> v{50, 50, 50, 50, 50};
