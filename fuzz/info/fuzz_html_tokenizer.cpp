@@ -1,0 +1,52 @@
+// The HTML tokenizer over untrusted document bytes, whole and cut into a piece.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "info/html_keywords.h"
+#include "info/html_tokenizer.h"
+
+using namespace yilan::info;
+
+namespace {
+
+struct Token {
+  int code;
+  std::string text;
+  bool operator==(const Token&) const = default;
+};
+
+std::vector<Token> Tokenize(std::string_view input, bool complete) {
+  HtmlTokenizer tokenizer(input, complete);
+  std::vector<Token> tokens;
+  std::string text;
+  size_t before = tokenizer.position();
+  for (int code = tokenizer.Next(text); code != kTokenEnd; code = tokenizer.Next(text)) {
+    // Every token moves on and stays inside the input.
+    if (tokenizer.position() <= before || tokenizer.position() > input.size()) std::abort();
+    if (tokenizer.depth() < 0 || tokenizer.depth() > 1) std::abort();
+    if (code < kTokenUnknownWord || code > kTokenTagClose || code == kTokenEnd) std::abort();
+    before = tokenizer.position();
+    tokens.push_back({code, text});
+  }
+  if (!text.empty()) std::abort();
+  return tokens;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::vector<Token> whole = Tokenize(input, true);
+  // A piece that arrived first never reads differently from the whole document.
+  size_t cut = size == 0 ? 0 : data[0] * size / 256;
+  std::vector<Token> part = Tokenize(input.substr(0, cut), false);
+  if (part.size() > whole.size()) std::abort();
+  for (size_t i = 0; i < part.size(); ++i) {
+    if (!(part[i] == whole[i])) std::abort();
+  }
+  return 0;
+}
