@@ -1,4 +1,4 @@
-// The HTML tokenizer over untrusted document bytes, whole and cut into a piece.
+// The HTML tokenizer and parser over untrusted document bytes, whole and cut into a piece.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "info/html_keywords.h"
+#include "info/html_parser.h"
 #include "info/html_tokenizer.h"
 
 using namespace yilan::info;
@@ -36,6 +37,32 @@ std::vector<Token> Tokenize(std::string_view input, bool complete) {
   return tokens;
 }
 
+class ByteMeasure : public HtmlMeasure {
+ public:
+  int LineHeight(const HtmlStyle& style) override { return style.height + 2; }
+  int AverageCharWidth(const HtmlStyle& style) override { return style.height / 2; }
+  int TextWidth(const HtmlStyle& style, std::string_view text) override {
+    return static_cast<int>(text.size()) * (style.height / 2);
+  }
+};
+
+void CheckDocument(const HtmlDocument& document) {
+  for (const HtmlItem& item : document.items) {
+    if (item.text_start > document.text.size() ||
+        item.text_length > document.text.size() - item.text_start) {
+      std::abort();
+    }
+    if (item.link >= static_cast<int>(document.links.size())) std::abort();
+    if (item.style.height < 1 || item.width < 0 || item.min_width > item.width) std::abort();
+    if (item.line_break && item.line_break->indent < 0) std::abort();
+  }
+  for (const HtmlLink& link : document.links) {
+    for (size_t index : link.items) {
+      if (index >= document.items.size()) std::abort();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,5 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < part.size(); ++i) {
     if (!(part[i] == whole[i])) std::abort();
   }
+  ByteMeasure measure;
+  HtmlParser parser(measure, HtmlRgb(192, 192, 192));
+  CheckDocument(parser.Parse(input, true));
+  CheckDocument(parser.Parse(input.substr(0, cut), false));
   return 0;
 }

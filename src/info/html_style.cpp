@@ -1,5 +1,6 @@
 #include "info/html_style.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "info/html_keywords.h"
@@ -67,7 +68,7 @@ bool HtmlStyleState::ApplyKeyword(int code) {
       return true;
     case 36:  // big
       Push();
-      current_.height += current_.height / 4;
+      current_.height = std::min(current_.height + current_.height / 4, kHtmlMaxFontHeight);
       return true;
     case 46:   // code
     case 72:   // kbd

@@ -25,6 +25,9 @@ inline constexpr int kStyleUnderline = 8;
 // from height 17 starts at index 0.
 inline constexpr std::array<int, 8> kHtmlSizeHeights = {17, 7, 9, 12, 14, 17, 25, 40};
 
+// "big" grows a height by a quarter each time it nests; heights stop here.
+inline constexpr int kHtmlMaxFontHeight = 400;
+
 struct HtmlStyle {
   int height = kHtmlSizeHeights[0];
   int flags = kStylePlain;

@@ -59,6 +59,11 @@ TEST(HtmlStyleState, KeywordsPushChangeAndPop) {
          Keywords(s, {"big", "big"});
        },
        {26, 1, kDefault}},
+      {"nested big stops at the largest height",
+       [](auto& s) {
+         for (int i = 0; i < 200; ++i) Keywords(s, {"big"});
+       },
+       {kHtmlMaxFontHeight, 1, kDefault}},
       {"the small family takes a quarter",
        [](auto& s) {
          Keywords(s, {"code", "kbd", "samp", "small", "tt"});
