@@ -39,12 +39,13 @@ inline constexpr std::array<std::string_view, kKeywordCount> kKeywords = {
     "var",     "width",
 };
 
-// The code of a keyword written in lower case, for constant expressions; -1 when absent.
-constexpr int KeywordCode(std::string_view keyword) {
+// The code of a keyword written in lower case, for case labels; a word that is not in the
+// table does not compile.
+consteval int KeywordCode(std::string_view keyword) {
   for (int i = 0; i < kKeywordCount; ++i) {
     if (kKeywords[static_cast<size_t>(i)] == keyword) return i;
   }
-  return -1;
+  throw "not a keyword";
 }
 
 // The keyword's code for `word` with its letters A..Z lowered, or kTokenUnknownWord.

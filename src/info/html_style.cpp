@@ -50,48 +50,48 @@ void HtmlStyleState::Pop() {
 
 bool HtmlStyleState::ApplyKeyword(int code) {
   switch (code) {
-    case 35:  // b
-    case 96:  // strong
+    case KeywordCode("b"):
+    case KeywordCode("strong"):
       Push();
       current_.flags |= kStyleBold;
       return true;
-    case 69:   // i
-    case 54:   // em
-    case 44:   // cite
-    case 112:  // var
+    case KeywordCode("i"):
+    case KeywordCode("em"):
+    case KeywordCode("cite"):
+    case KeywordCode("var"):
       Push();
       current_.flags |= kStyleItalic;
       return true;
-    case 107:  // u
+    case KeywordCode("u"):
       Push();
       current_.flags |= kStyleUnderline;
       return true;
-    case 36:  // big
+    case KeywordCode("big"):
       Push();
       current_.height = std::min(current_.height + current_.height / 4, kHtmlMaxFontHeight);
       return true;
-    case 46:   // code
-    case 72:   // kbd
-    case 91:   // samp
-    case 94:   // small
-    case 106:  // tt
+    case KeywordCode("code"):
+    case KeywordCode("kbd"):
+    case KeywordCode("samp"):
+    case KeywordCode("small"):
+    case KeywordCode("tt"):
       Push();
       current_.height -= current_.height / 4;
       return true;
-    case 2:   // /b
-    case 3:   // /big
-    case 6:   // /cite
-    case 7:   // /code
-    case 9:   // /em
-    case 10:  // /font
-    case 18:  // /i
-    case 19:  // /kbd
-    case 22:  // /samp
-    case 24:  // /small
-    case 25:  // /strong
-    case 28:  // /tt
-    case 29:  // /u
-    case 31:  // /var
+    case KeywordCode("/b"):
+    case KeywordCode("/big"):
+    case KeywordCode("/cite"):
+    case KeywordCode("/code"):
+    case KeywordCode("/em"):
+    case KeywordCode("/font"):
+    case KeywordCode("/i"):
+    case KeywordCode("/kbd"):
+    case KeywordCode("/samp"):
+    case KeywordCode("/small"):
+    case KeywordCode("/strong"):
+    case KeywordCode("/tt"):
+    case KeywordCode("/u"):
+    case KeywordCode("/var"):
       Pop();
       return true;
     default:
