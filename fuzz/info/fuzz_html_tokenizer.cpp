@@ -2,8 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "info/html_keywords.h"
@@ -44,6 +46,11 @@ class ByteMeasure : public HtmlMeasure {
   int TextWidth(const HtmlStyle& style, std::string_view text) override {
     return static_cast<int>(text.size()) * (style.height / 2);
   }
+  // Odd sizes from the host are cut too.
+  std::optional<std::pair<int, int>> PictureSize(std::string_view source) override {
+    if (source.empty()) return std::nullopt;
+    return std::pair{static_cast<int>(source.size()) * 1000, -static_cast<int>(source.size())};
+  }
 };
 
 void CheckDocument(const HtmlDocument& document) {
@@ -53,8 +60,15 @@ void CheckDocument(const HtmlDocument& document) {
       std::abort();
     }
     if (item.link >= static_cast<int>(document.links.size())) std::abort();
+    if (item.image >= static_cast<int>(document.images.size())) std::abort();
     if (item.style.height < 1 || item.width < 0 || item.min_width > item.width) std::abort();
     if (item.line_break && item.line_break->indent < 0) std::abort();
+  }
+  for (const HtmlImage& image : document.images) {
+    if (image.width < 0 || image.width > kHtmlMaxPictureSide || image.height < 0 ||
+        image.height > kHtmlMaxPictureSide) {
+      std::abort();
+    }
   }
   for (const HtmlLink& link : document.links) {
     for (size_t index : link.items) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "info/html_style.h"
@@ -29,6 +30,24 @@ class HtmlMeasure {
   virtual int AverageCharWidth(const HtmlStyle& style) = 0;
   // `text` is GBK.
   virtual int TextWidth(const HtmlStyle& style, std::string_view text) = 0;
+  // The size of the picture a document names, or none when it cannot be loaded. `source` is
+  // the document's untrusted text: the host loads only what it judges safe.
+  virtual std::optional<std::pair<int, int>> PictureSize(std::string_view /*source*/) {
+    return std::nullopt;
+  }
+};
+
+// Sides of pictures are cut here, whatever a document asks for.
+inline constexpr int kHtmlMaxPictureSide = 4000;
+// The side of a picture that could not be loaded.
+inline constexpr int kHtmlMissingPictureSide = 50;
+
+struct HtmlImage {
+  std::string source;
+  char kind = 'i';       // 'i' inline, 'f' figure
+  char alignment = 't';  // inline: 't', 'b', 'c' or 'r'; figure: 'l' or 'r'
+  int width = 0;
+  int height = 0;
 };
 
 struct HtmlBreak {
@@ -49,9 +68,10 @@ struct HtmlItem {
   int height = 0;
   int width = 0;
   int min_width = 0;  // the widest word
-  char kind = 't';    // 't' text, 'l' rule
+  char kind = 't';    // 't' text, 'l' rule, 'i' inline image, 'f' figure
   int rule_percent = 0;
-  int link = -1;  // index into the document's links
+  int image = -1;  // index into the document's images
+  int link = -1;   // index into the document's links
 };
 
 struct HtmlLink {
@@ -64,6 +84,7 @@ struct HtmlDocument {
   std::string text;  // GBK, all text runs in order
   std::vector<HtmlItem> items;
   std::vector<HtmlLink> links;
+  std::vector<HtmlImage> images;
 
   std::string_view ItemText(const HtmlItem& item) const {
     return std::string_view(text).substr(item.text_start, item.text_length);

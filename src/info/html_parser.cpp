@@ -144,6 +144,44 @@ void HtmlParser::EndList() {
   if (!lists_.empty()) lists_.pop_back();
 }
 
+void HtmlParser::AddImage(bool figure, const Attributes& attributes) {
+  HtmlImage image;
+  const Attribute* source = ValueAfter(attributes, KeywordCode("src"));
+  if (source != nullptr && source->code == kTokenValue) image.source = source->text;
+  int width = 0;
+  int height = 0;
+  const Attribute* given = ValueAfter(attributes, KeywordCode("width"));
+  if (IsNumber(given)) width = ScanHtmlNumber(given->text);
+  given = ValueAfter(attributes, KeywordCode("height"));
+  if (IsNumber(given)) height = ScanHtmlNumber(given->text);
+  std::pair<int, int> picture = {kHtmlMissingPictureSide, kHtmlMissingPictureSide};
+  if (std::optional<std::pair<int, int>> size = measure_.PictureSize(image.source)) {
+    picture = *size;
+  }
+  image.width = std::clamp(std::max(width, picture.first), 0, kHtmlMaxPictureSide);
+  image.height = std::clamp(std::max(height, picture.second), 0, kHtmlMaxPictureSide);
+  for (const Attribute& a : attributes) {
+    if (a.code == KeywordCode("top")) image.alignment = 't';
+    if (a.code == KeywordCode("bottom")) image.alignment = 'b';
+    if (a.code == KeywordCode("center")) image.alignment = 'c';
+    if (a.code == KeywordCode("right")) image.alignment = 'r';
+  }
+  if (figure || image.alignment == 'r') {
+    image.kind = 'f';
+    image.alignment = image.alignment == 'r' ? 'r' : 'l';
+    EndLine("", true, true);
+  } else {
+    OpenTextItem();
+  }
+  HtmlItem& item = Current();
+  item.kind = image.kind;
+  item.width = image.width;
+  item.min_width = image.width;
+  item.height = image.height;
+  item.image = static_cast<int>(document_.images.size());
+  document_.images.push_back(std::move(image));
+}
+
 void HtmlParser::ApplyFont(const Attributes& attributes) {
   style_.Push();
   char sign = 0;
@@ -275,12 +313,16 @@ void HtmlParser::ApplyToken(int code, const std::string& text) {
     case KeywordCode("/dl"):
       EndList();
       return;
+    case KeywordCode("img"):
+    case KeywordCode("fig"):
+      AddImage(code == KeywordCode("fig"), ReadAttributes());
+      return;
     case KeywordCode("title"):
       SkipTitle();
       return;
     default:
-      // Closing angle brackets, quoted values and attribute keywords out of place; pictures,
-      // tables and forms are not read yet.
+      // Closing angle brackets, quoted values and attribute keywords out of place; tables and
+      // forms are not read yet.
       return;
   }
 }

@@ -46,6 +46,7 @@ class HtmlParser {
   int ListIndentStep();
   void ApplyToken(int code, const std::string& text);
   void ApplyFont(const std::vector<Attribute>& attributes);
+  void AddImage(bool figure, const std::vector<Attribute>& attributes);
   void BeginList(int kind);
   void EndList();
 

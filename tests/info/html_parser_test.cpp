@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace yilan::info {
@@ -17,6 +19,11 @@ class FixedMeasure : public HtmlMeasure {
   int AverageCharWidth(const HtmlStyle& style) override { return style.height / 2; }
   int TextWidth(const HtmlStyle& style, std::string_view text) override {
     return static_cast<int>(text.size()) * (style.height / 2);
+  }
+  // One picture, 30 by 20.
+  std::optional<std::pair<int, int>> PictureSize(std::string_view source) override {
+    if (source == "a.bmp") return std::pair{30, 20};
+    return std::nullopt;
   }
 };
 
@@ -39,6 +46,15 @@ std::vector<std::string> Describe(const HtmlDocument& document) {
     line += "'" + std::string(document.ItemText(item)) + "' ";
     line += std::to_string(item.style.height) + "/" + std::to_string(item.style.flags);
     if (item.kind == 'l') line += " " + std::to_string(item.rule_percent) + "%";
+    if (item.image >= 0) {
+      const HtmlImage& image = document.images[static_cast<size_t>(item.image)];
+      line += " " + image.source + " " + std::to_string(image.width) + "x" +
+              std::to_string(image.height) + image.alignment;
+      if (image.kind != item.kind || image.width != item.width || image.height != item.height ||
+          item.min_width != item.width) {
+        line += " (item differs)";
+      }
+    }
     if (item.link >= 0) line += " L" + std::to_string(item.link);
     lines.push_back(line);
   }
@@ -118,6 +134,43 @@ TEST(HtmlParser, ItemLists) {
   }
   // While the document is still arriving the cut tag word waits.
   EXPECT_EQ(Describe(Parse("x<b", false)), (std::vector<std::string>{"t'x' 17/1", kEnd}));
+}
+
+TEST(HtmlParser, Pictures) {
+  struct Case {
+    const char* name;
+    std::string_view source;
+    std::vector<std::string> items;
+  };
+  const Case cases[] = {
+      {"an inline picture takes its own size",
+       "x<img+src=\"a.bmp\">y",
+       {"t'x' 17/1", "i'' 17/1 a.bmp 30x20t", "t'y' 17/1", kEnd}},
+      {"given sizes only grow it; alignment words",
+       "<img+src=\"a.bmp\"width=40+height=10+bottom>",
+       {"t'' 17/1", "i'' 17/1 a.bmp 40x20b", kEnd}},
+      {"align=center",
+       "<img+src=\"a.bmp\"align=center>",
+       {"t'' 17/1", "i'' 17/1 a.bmp 30x20c", kEnd}},
+      {"a picture that cannot be loaded",
+       "<img+src=\"b.bmp\">",
+       {"t'' 17/1", "i'' 17/1 b.bmp 50x50t", kEnd}},
+      {"sizes are cut",
+       "<img+src=\"a.bmp\"width=99999999999+height=5000>",
+       {"t'' 17/1", "i'' 17/1 a.bmp 4000x4000t", kEnd}},
+      {"a picture aligned right is a figure on a new line",
+       "x<img+src=\"a.bmp\"right>y",
+       {"t'x' 17/1", "^!ci0a1 f'' 17/1 a.bmp 30x20r", "t'y' 17/1", kEnd}},
+      {"fig is a figure at the left",
+       "<fig+src=\"a.bmp\"center>",
+       {"t'' 17/1", "^!ci0a1 f'' 17/1 a.bmp 30x20l", kEnd}},
+      {"a blank after the keyword shows the tag as text",
+       "<img src=\"a.bmp\">",
+       {"t'<img src=\"a.bmp\">' 17/1", kEnd}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Describe(Parse(c.source)), c.items) << c.name;
+  }
 }
 
 TEST(HtmlParser, TextWidthsTitleLinksAndColours) {
