@@ -1,6 +1,8 @@
 #include "info/html_parser.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "info/html_keywords.h"
@@ -36,6 +38,12 @@ bool IsNumber(const HtmlParser::Attribute* value) {
 bool Has(const Attributes& attributes, int code) {
   return std::any_of(attributes.begin(), attributes.end(),
                      [code](const HtmlParser::Attribute& a) { return a.code == code; });
+}
+
+// Widths and indents from measured text stop at the largest int instead of wrapping.
+int SaturatingAdd(int a, int b) {
+  int64_t sum = static_cast<int64_t>(a) + b;
+  return static_cast<int>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int>::max()));
 }
 
 bool IsBlank(std::string_view text) {
@@ -123,7 +131,7 @@ void HtmlParser::AddText(std::string_view text) {
   document_.text.append(text);
   item->text_length += text.size();
   int width = measure_.TextWidth(item->style, text);
-  item->width += width;
+  item->width = SaturatingAdd(item->width, width);
   if (!IsBlank(text)) item->min_width = std::max(item->min_width, width);
 }
 
@@ -133,7 +141,7 @@ int HtmlParser::ListIndentStep() {
 
 void HtmlParser::BeginList(int kind) {
   lists_.push_back({kind, indent_, 1});
-  if (kind != 4) indent_ += ListIndentStep();
+  if (kind != 4) indent_ = SaturatingAdd(indent_, ListIndentStep());
   EndLine("", false, false);
 }
 
@@ -292,7 +300,7 @@ void HtmlParser::ApplyToken(int code, const std::string& text) {
       std::string marker(kBulletMarker);
       if (!lists_.empty()) {
         HtmlList& list = lists_.back();
-        if (list.kind == 4) indent_ = list.saved_indent + ListIndentStep();
+        if (list.kind == 4) indent_ = SaturatingAdd(list.saved_indent, ListIndentStep());
         if (list.kind == 2) marker = std::to_string(list.next_number) + ".";
         ++list.next_number;
       }
@@ -304,7 +312,7 @@ void HtmlParser::ApplyToken(int code, const std::string& text) {
       EndLine("", false, false);
       return;
     case KeywordCode("dd"):
-      indent_ = (lists_.empty() ? 0 : lists_.back().saved_indent) + ListIndentStep();
+      indent_ = SaturatingAdd(lists_.empty() ? 0 : lists_.back().saved_indent, ListIndentStep());
       EndLine("", false, false);
       return;
     case KeywordCode("/ul"):

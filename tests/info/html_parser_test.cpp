@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -193,6 +194,24 @@ TEST(HtmlParser, TextWidthsTitleLinksAndColours) {
   ASSERT_EQ(document.links.size(), 1u);
   EXPECT_EQ(document.links[0].target, "n.htm");
   EXPECT_EQ(document.links[0].items, std::vector<size_t>{1});
+}
+
+// A host that measures huge widths: sums stop at the largest int rather than wrap.
+class HugeMeasure : public HtmlMeasure {
+ public:
+  int LineHeight(const HtmlStyle&) override { return 1; }
+  int AverageCharWidth(const HtmlStyle&) override { return 1 << 28; }
+  int TextWidth(const HtmlStyle&, std::string_view) override { return 1 << 30; }
+};
+
+TEST(HtmlParser, WidthsAndIndentsSaturate) {
+  HugeMeasure measure;
+  HtmlParser parser(measure, kDefault);
+  HtmlDocument document = parser.Parse("a b c<ul><ul><li>x");
+  EXPECT_EQ(document.items[0].width, std::numeric_limits<int>::max());
+  EXPECT_EQ(document.items[0].min_width, 1 << 30);
+  ASSERT_TRUE(document.items.back().line_break);
+  EXPECT_EQ(document.items.back().line_break->indent, std::numeric_limits<int>::max());
 }
 
 TEST(HtmlParser, EachParseStartsClean) {
