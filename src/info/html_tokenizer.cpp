@@ -1,0 +1,134 @@
+#include "info/html_tokenizer.h"
+
+#include "info/html_keywords.h"
+
+namespace yilan::info {
+namespace {
+
+bool IsGbkLead(unsigned char c) {
+  return c >= 0x81 && c <= 0xFE;
+}
+bool IsGbkTrail(unsigned char c) {
+  return c >= 0x40 && c <= 0xFE && c != 0x7F;
+}
+
+bool EndsTagWord(char c) {
+  return c == ' ' || c == '\n' || c == '>' || c == '=' || c == '+' || c == '-';
+}
+
+bool IsTagWordFollower(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+HtmlTokenizer::HtmlTokenizer(std::string_view input, bool complete)
+    : input_(input), complete_(complete) {}
+
+int HtmlTokenizer::EndOfInput(std::string& text) {
+  text.clear();
+  return kTokenEnd;
+}
+
+bool HtmlTokenizer::ScanWord(size_t& end) const {
+  const bool in_tag = depth_ > 0;
+  const bool entity = !in_tag && input_[cursor_] == '&';
+  size_t i = cursor_;
+  while (i < input_.size()) {
+    char c = input_[i];
+    if (in_tag) {
+      if (EndsTagWord(c)) break;
+    } else if (c == ' ' || c == '<' || c == '\n' || (c == '&' && i > cursor_) ||
+               (entity && c == ';')) {
+      break;
+    }
+    auto byte = static_cast<unsigned char>(c);
+    if (IsGbkLead(byte)) {
+      // A character's second byte is never one of the delimiters above, so stepping over
+      // pairs changes no word; it only tells a character cut at the end of a piece.
+      if (i + 1 < input_.size()) {
+        i += IsGbkTrail(static_cast<unsigned char>(input_[i + 1])) ? 2 : 1;
+        continue;
+      }
+      if (!complete_) return false;
+    }
+    ++i;
+  }
+  end = i;
+  // Without the byte after it, an incomplete word might still grow or change its meaning
+  // (a tag word followed by a blank, an entity's ';').
+  return complete_ || i < input_.size();
+}
+
+int HtmlTokenizer::Next(std::string& text) {
+  if (cursor_ >= input_.size()) return EndOfInput(text);
+  const char c = input_[cursor_];
+  if (c == '\n') {
+    ++cursor_;
+    text.assign(1, '\n');
+    return kTokenBreak;
+  }
+  if (c == ' ') {
+    ++cursor_;
+    text.assign(1, ' ');
+    return kTokenText;
+  }
+  if (c == '<' && depth_ == 0) {
+    ++cursor_;
+    depth_ = 1;
+    text.assign(1, '<');
+    return kTokenTagOpen;
+  }
+  if (c == '>' && depth_ > 0) {
+    ++cursor_;
+    --depth_;
+    text.assign(1, '>');
+    return kTokenTagClose;
+  }
+  if (depth_ > 0 && (c == '+' || c == '-' || c == '=')) {
+    ++cursor_;
+    text.assign(1, c);
+    return kTokenText;
+  }
+  if (depth_ > 0 && c == '"') {
+    size_t end = cursor_ + 1;
+    while (end < input_.size() && input_[end] != '"' && input_[end] != '>') ++end;
+    if (end == input_.size() && !complete_) return EndOfInput(text);
+    text.assign(input_.substr(cursor_ + 1, end - cursor_ - 1));
+    // The closing quote is consumed; a '>' that cut the value short is left to close the tag.
+    cursor_ = (end < input_.size() && input_[end] == '"') ? end + 1 : end;
+    return kTokenValue;
+  }
+
+  size_t end = cursor_;
+  if (!ScanWord(end)) return EndOfInput(text);
+  std::string_view word = input_.substr(cursor_, end - cursor_);
+  if (word.empty()) return EndOfInput(text);
+  cursor_ = end;
+
+  if (depth_ > 0) {
+    if (end < input_.size() && IsTagWordFollower(input_[end])) {
+      // "a<b c": not a tag after all, shown as written.
+      --depth_;
+      text.assign(1, '<');
+      text.append(word);
+      return kTokenText;
+    }
+    text.assign(word);
+    return LookupKeyword(word);
+  }
+
+  if (word.front() == '&') {
+    if (std::optional<std::string_view> replaced = LookupEntity(word)) {
+      if (end < input_.size() && input_[end] == ';') ++cursor_;
+      text.assign(*replaced);
+      return kTokenText;
+    }
+  }
+  text.assign(word);
+  // A lone "p" in running text still marks a paragraph.
+  if (word.size() == 1 && (word[0] == 'p' || word[0] == 'P')) return kTokenParagraph;
+  return kTokenText;
+}
+
+}  // namespace yilan::info
