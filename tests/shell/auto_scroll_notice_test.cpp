@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/gbk_codec.h"
+#include "frame_fixture.h"
 #include "host/application.h"
 #include "host/dialog.h"
 #include "host/message_box.h"
@@ -51,32 +52,16 @@ TEST(AutoScroller, TurnsListPagesEveryIntervalAndRestartsOnANewPage) {
   EXPECT_TRUE(TurnsPages(100));
 }
 
-class AutoScrollTest : public ::testing::Test {
+class AutoScrollTest : public FrameFixture {
  protected:
-  void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("yilan-scroll-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    store_ = std::make_unique<base::SettingsStore>((dir_ / "settings.ini").string());
-  }
-  void TearDown() override {
-    frame_.reset();
-    std::filesystem::remove_all(dir_);
-  }
   CMainFrame& Frame() {
-    frame_ = std::make_unique<CMainFrame>(*store_);
-    EXPECT_TRUE(frame_->CreateFrame({0, 0, 800, 600}, StartMode::kWithLoginDialog));
+    EXPECT_TRUE(CreateFrame());
     // The connect command it posts shows the login dialog, which no script answers here.
     host::Application::ProcessEvents();
     return *frame_;
   }
-  std::filesystem::path dir_;
-  std::unique_ptr<base::SettingsStore> store_;
+
   host::ScriptedMessageBoxes boxes_;
-  std::unique_ptr<CMainFrame> frame_;
 };
 
 TEST_F(AutoScrollTest, SettingsDefaultAndBounds) {

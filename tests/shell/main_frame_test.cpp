@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/gbk_codec.h"
+#include "frame_fixture.h"
 #include "host/application.h"
 #include "host/dialog.h"
 #include "host/message_box.h"
@@ -44,28 +45,14 @@ class RecordingPage : public host::Window {
   }
 };
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public FrameFixture {
  protected:
   void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("yilan-frame-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    store_ = std::make_unique<base::SettingsStore>((dir_ / "settings.ini").string());
-    frame_ = std::make_unique<CMainFrame>(*store_);
-    ASSERT_TRUE(frame_->CreateFrame({0, 0, 800, 600}, StartMode::kWithLoginDialog));
-  }
-  void TearDown() override {
-    frame_.reset();
-    std::filesystem::remove_all(dir_);
+    FrameFixture::SetUp();
+    ASSERT_TRUE(CreateFrame());
   }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<base::SettingsStore> store_;
   host::ScriptedMessageBoxes boxes_;
-  std::unique_ptr<CMainFrame> frame_;
 };
 
 TEST_F(MainFrameTest, BarsAndPageAreaShareTheClientArea) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/settings_store.h"
+#include "frame_fixture.h"
 #include "host/application.h"
 #include "host/message_box.h"
 #include "pages/framework/base_page_view.h"
@@ -32,22 +33,11 @@ class LoggingPage : public pages::CBasePageView {
   std::vector<std::string>& log_;
 };
 
-class PageStackTest : public ::testing::Test {
+class PageStackTest : public FrameFixture {
  protected:
   void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("yilan-stack-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    store_ = std::make_unique<base::SettingsStore>((dir_ / "settings.ini").string());
-    frame_ = std::make_unique<CMainFrame>(*store_);
-    ASSERT_TRUE(frame_->CreateFrame({0, 0, 800, 600}, StartMode::kWithLoginDialog));
-  }
-  void TearDown() override {
-    frame_.reset();
-    std::filesystem::remove_all(dir_);
+    FrameFixture::SetUp();
+    ASSERT_TRUE(CreateFrame());
   }
 
   // Puts a logging page on the stack above the others, as a page window of the frame.
@@ -59,10 +49,7 @@ class PageStackTest : public ::testing::Test {
     return page;
   }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<base::SettingsStore> store_;
   host::ScriptedMessageBoxes boxes_;
-  std::unique_ptr<CMainFrame> frame_;
   std::vector<std::string> log_;
 };
 

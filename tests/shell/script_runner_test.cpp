@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "frame_fixture.h"
 #include "host/dialog.h"
 #include "host/message_box.h"
 #include "host/virtual_keys.h"
@@ -56,21 +57,11 @@ TEST(ScriptKeys, NamesAndModifiers) {
   }
 }
 
-class ScriptRunnerTest : public ::testing::Test {
+class ScriptRunnerTest : public FrameFixture {
  protected:
   void SetUp() override {
-    testing::EnsureApplication();
-    dir_ = fs::temp_directory_path() /
-           ("yilan-script-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    store_ = std::make_unique<base::SettingsStore>((dir_ / "settings.ini").string());
-    frame_ = std::make_unique<CMainFrame>(*store_);
-  }
-  void TearDown() override {
-    frame_.reset();
-    fs::remove_all(dir_);
+    FrameFixture::SetUp();
+    MakeFrame();
   }
   // Loads a one-line script; the error, empty when accepted.
   std::string LoadLine(const std::string& line) {
@@ -81,10 +72,6 @@ class ScriptRunnerTest : public ::testing::Test {
     if (runner.Load(script.string(), error)) return {};
     return error.empty() ? "refused without a reason" : error;
   }
-
-  fs::path dir_;
-  std::unique_ptr<base::SettingsStore> store_;
-  std::unique_ptr<CMainFrame> frame_;
 };
 
 TEST_F(ScriptRunnerTest, LinesAreCheckedAgainstTheirCommandsPattern) {
