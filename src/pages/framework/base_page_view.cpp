@@ -127,8 +127,11 @@ void CBasePageView::Describe(JsonWriter& out) const {
   out.Key("objects").BeginArray();
   for (const auto& obj : objects_) obj->Describe(out);
   out.EndArray();
+  DescribePage(out);
   out.EndObject();
 }
+
+void CBasePageView::DescribePage(JsonWriter&) const {}
 
 // --- document, activation, title
 

@@ -1,6 +1,7 @@
 #include "pages/quotes/quote_page_factory.h"
 
 #include "pages/quotes/report_page_view.h"
+#include "pages/quotes/trend_pages.h"
 
 namespace yilan::pages {
 
@@ -11,6 +12,23 @@ PageFactory QuotePageFactory(int32_t kind) {
     case 117:
     case 118:
       return &CreateReportPage;
+    case 16:
+    case 17:
+    case 19:
+    case 20:
+    case 25:
+    case 26:
+    case 28:
+    case 29:
+    case 35:
+      return &CreateDaPanPage;
+    case 24:
+    case 33:
+      return &CreateBigMulIndexPage;
+    case 34:
+      return &CreateBigMainIndexPage;
+    case 256:
+      return &CreateMultiStockPage;
     default:
       // 115, the profit-and-loss report, has a table of its own.
       return nullptr;
