@@ -368,8 +368,11 @@ void Market::LinkIndices() {
   const int interval = options_.update_interval;
   buckets_.assign(static_cast<size_t>(interval), {});
   StepRandom r(options_.seed, kGenerateSalt, 0xFF);
-  for (size_t i = 0; i < securities_.size(); ++i)
-    buckets_[r.Next() % static_cast<uint64_t>(interval)].push_back(static_cast<int>(i));
+  phase_.assign(securities_.size(), 0);
+  for (size_t i = 0; i < securities_.size(); ++i) {
+    phase_[i] = static_cast<int>(r.Next() % static_cast<uint64_t>(interval));
+    buckets_[static_cast<size_t>(phase_[i])].push_back(static_cast<int>(i));
+  }
 }
 
 void Market::AdvanceTo(int64_t second) {
@@ -405,21 +408,21 @@ void Market::PublishTotals(uint8_t market, int64_t second) {
   q.stamp = generation_;
 }
 
-void Market::Trade(int i, int64_t second) {
-  Security& s = securities_[static_cast<size_t>(i)];
-  LiveQuote& q = s.quote;
-  StepRandom r(options_.seed ^ kTradeSalt, static_cast<uint64_t>(i), static_cast<uint64_t>(second));
-  const int32_t before = q.last > 0 ? q.last : s.prev_close;
+TradeOutcome StepSecurity(const Security& s, LiveQuote& q, const TradeTraits& traits, uint64_t seed,
+                          int i, int64_t second) {
+  StepRandom r(seed ^ kTradeSalt, static_cast<uint64_t>(i), static_cast<uint64_t>(second));
+  TradeOutcome out;
+  out.before = q.last > 0 ? q.last : s.prev_close;
   int32_t price = 0;
   bool at_ask = false;
   if (q.last <= 0) {
-    const double gap = r.Normal() * 0.01 + drift_[static_cast<size_t>(i)] * 0.2;
+    const double gap = r.Normal() * 0.01 + traits.drift * 0.2;
     price = std::clamp(RoundToTick(s.prev_close * (1 + gap), s.tick), s.down_limit, s.up_limit);
     at_ask = r.Uniform() < 0.5;
     q.open = q.high = q.low = price;
   } else {
     // A walk of one tick at a time, pulled towards the security's mood of the day.
-    const double target = s.prev_close * (1 + drift_[static_cast<size_t>(i)]);
+    const double target = s.prev_close * (1 + traits.drift);
     const double pull = std::clamp((target - q.last) / (s.prev_close * 0.02) * 0.05, -0.15, 0.15);
     const double p_up = 0.3 + pull;
     const double u = r.Uniform();
@@ -428,7 +431,7 @@ void Market::Trade(int i, int64_t second) {
     price = std::clamp(q.last + moves * s.tick, s.down_limit, s.up_limit);
     at_ask = price > q.last || (price == q.last && r.Uniform() < 0.5);
   }
-  const double hands_f = std::exp(std::log(activity_[static_cast<size_t>(i)]) + r.Normal());
+  const double hands_f = std::exp(std::log(traits.activity) + r.Normal());
   const int32_t hands = std::clamp(static_cast<int32_t>(hands_f), 1, 100000);
   const int32_t shares = hands * s.volume_unit;
   const int64_t amount = static_cast<int64_t>(static_cast<double>(shares) * price / kPriceDivisor);
@@ -452,18 +455,51 @@ void Market::Trade(int i, int64_t second) {
         b >= s.down_limit && b > 0 ? PriceLevel{b, lot()} : PriceLevel{};
     q.ask[static_cast<size_t>(k)] = a <= s.up_limit ? PriceLevel{a, lot()} : PriceLevel{};
   }
-  q.minute = MinuteIndexOf(second);
-  q.stamp = generation_;
+  q.minute = Market::MinuteIndexOf(second);
+  out.price = price;
+  out.hands = hands;
+  out.amount = amount;
+  return out;
+}
+
+void Market::Trade(int i, int64_t second) {
+  Security& s = securities_[static_cast<size_t>(i)];
+  const TradeOutcome t = StepSecurity(s, s.quote, TraitsOf(i), options_.seed, i, second);
+  s.quote.stamp = generation_;
 
   MarketTotals& totals = TotalsOf(s.type);
-  totals.hands += hands;
-  totals.turnover += amount;
+  totals.hands += t.hands;
+  totals.turnover += t.amount;
   totals.changed = true;
   for (int index : index_members_of_[static_cast<size_t>(i)]) {
     IndexState& st = index_state_[static_cast<size_t>(index)];
-    st.sum += static_cast<double>(weight_[static_cast<size_t>(i)]) * (price - before);
-    st.volume += hands;
-    st.turnover += amount;
+    st.sum += static_cast<double>(weight_[static_cast<size_t>(i)]) * (t.price - t.before);
+    st.volume += t.hands;
+    st.turnover += t.amount;
+  }
+}
+
+TradeTraits Market::TraitsOf(int i) const {
+  return {activity_[static_cast<size_t>(i)], drift_[static_cast<size_t>(i)]};
+}
+
+bool Market::TradesAt(int i, int64_t second) const {
+  if (!InSession(second)) return false;
+  const int interval = options_.update_interval;
+  const int64_t cycle = (second - kMorningOpen) % interval;
+  return phase_[static_cast<size_t>(i)] == static_cast<int>((interval - cycle) % interval);
+}
+
+void Market::ReplayTrades(int i, const std::function<void(const LiveQuote&)>& each) const {
+  if (i < 0 || i >= static_cast<int>(securities_.size()) || current_second_ < kMorningOpen) return;
+  const Security& s = securities_[static_cast<size_t>(i)];
+  if (s.is_index()) return;
+  const TradeTraits traits = TraitsOf(i);
+  LiveQuote q;
+  for (int64_t second = kMorningOpen; second <= current_second_; ++second) {
+    if (!TradesAt(i, second)) continue;
+    StepSecurity(s, q, traits, options_.seed, i, second);
+    each(q);
   }
 }
 
