@@ -183,18 +183,31 @@ TEST_F(TickPageFixture, PushesAppendOneRowPerTradeAndFollowTheLastScreen) {
   const int pushes = Trade(30);
   EXPECT_EQ(pushes, 10);
   EXPECT_EQ(t.filled_rows(), before + 10);
-  const int last = t.filled_rows() - 1;
-  EXPECT_EQ(Shown(t, kTickPrice, last), Price(security().quote.last));
-  EXPECT_EQ(Shown(t, kTickTime, last), "10:00");
+  EXPECT_EQ(Shown(t, kTickPrice, t.filled_rows() - 1), Price(security().quote.last));
+  EXPECT_EQ(Shown(t, kTickTime, t.filled_rows() - 1), "10:00");
   EXPECT_EQ(VolumeHands(t, kTickVolume) * 100, security().quote.volume);
   EXPECT_EQ(t.first_row(), LastScreenFirstRow(t.filled_rows(), ScreenRows(t)));
   // Rows appended by pushes are the rows a new reply gives.
+  const int last = t.filled_rows() - 1;
   std::vector<std::string> pushed;
   for (int c = 0; c < kTickColumnCount; ++c) pushed.push_back(Shown(t, c, last));
   page->RequestData();
   Answer(frame_.requests.back());
   ASSERT_EQ(t.filled_rows(), last + 1);
   for (int c = 0; c < kTickColumnCount; ++c) EXPECT_EQ(Shown(t, c, last), pushed[c]) << c;
+
+  // A push whose first record repeats the last cumulative volume adds no row.
+  protocol::QuoteUpdate again;
+  again.quote = station::ToQuoteBlock(security());
+  protocol::ReplyHeader h;
+  h.type = protocol::request_type::kQuoteUpdate;
+  h.sequence = frame_.sequence.Current();
+  Deliver(protocol::BuildQuoteUpdateReply(h, std::vector{again}));
+  EXPECT_EQ(t.filled_rows(), last + 1);
+  again.quote.volume += 100;
+  Deliver(protocol::BuildQuoteUpdateReply(h, std::vector{again}));
+  EXPECT_EQ(t.filled_rows(), last + 2);
+  EXPECT_EQ(Shown(t, kTickVolume, t.filled_rows() - 1), "1");
 }
 
 TEST_F(TickPageFixture, RepliesToAnOlderRequestAreNotTaken) {
