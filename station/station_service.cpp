@@ -217,6 +217,8 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
       return HandleIndexTrend(*this, session, request, header->sequence, replies);
     case rt::kMultiQuote:
       return HandleMultiTrend(*this, session, request, header->sequence, replies);
+    case rt::kTickDetail:
+      return HandleTickDetail(session, request, header->sequence, replies);
     case rt::kOperatorNotice: {
       // Recorded, never answered: the client expects no reply to a notice.
       const std::optional<std::string> text = protocol::ParseOperatorNotice(request);

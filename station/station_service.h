@@ -82,6 +82,9 @@ class StationService {
   std::string HandleQuotes(ClientSession& session, std::span<const uint8_t> request,
                            uint8_t sequence, std::vector<Payload>& replies);
   void BuildCodeTable();
+  // Reply 0x0201 for the request's security, which becomes the connection's subscription.
+  std::string HandleTickDetail(ClientSession& session, std::span<const uint8_t> request,
+                               uint8_t sequence, std::vector<Payload>& replies);
 
   StationOptions options_;
   AccountBook accounts_;

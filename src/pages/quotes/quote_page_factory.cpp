@@ -1,7 +1,9 @@
 #include "pages/quotes/quote_page_factory.h"
 
+#include "pages/quotes/fen_price_table_page_view.h"
 #include "pages/quotes/report_page_view.h"
 #include "pages/quotes/trend_pages.h"
+#include "pages/quotes/stock_deal_table_page_view.h"
 
 namespace yilan::pages {
 
@@ -29,6 +31,10 @@ PageFactory QuotePageFactory(int32_t kind) {
       return &CreateBigMainIndexPage;
     case 256:
       return &CreateMultiStockPage;
+    case kStockDealPageKind:
+      return &CreateStockDealPage;
+    case kPriceLevelPageKind:
+      return &CreateFenPricePage;
     default:
       // 115, the profit-and-loss report, has a table of its own.
       return nullptr;
