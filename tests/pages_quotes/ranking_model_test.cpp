@@ -100,7 +100,8 @@ TEST(RankingCells, CaptionsAndRequestTypes) {
   for (int code : {0, 63, 68, 69, 70, 71, 75, 255}) EXPECT_FALSE(RankingKindOf(code)) << code;
 }
 
-std::vector<uint8_t> RankingReply(std::vector<protocol::RankingRecord> records, int16_t minute = 0) {
+std::vector<uint8_t> RankingReply(std::vector<protocol::RankingRecord> records,
+                                  int16_t minute = 0) {
   protocol::ReplyHeader h;
   h.type = 0x0801;
   return protocol::BuildRankingReply(h, minute, records);
