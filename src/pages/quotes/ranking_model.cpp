@@ -143,17 +143,20 @@ int RankingModel::SetRow(int row, int32_t last_trade, const protocol::QuoteBlock
   std::string* cells = &cells_[static_cast<size_t>(row) * kReportColumnCount];
   const std::optional<ReportEntry>& e = entries_[row];
   int n = 0;
+  char buffer[32];
   for (int c = kReportOpen; c < kReportColumnCount; ++c) {
-    std::string text;
+    std::string ranking;
+    std::string_view text;
     if (!e) {
-      text = Empty();
+      text = kEmptyField;
     } else if (c == kRankingColumn) {
-      text = RankingCellText(kind_, *e, quote, minute);
+      ranking = RankingCellText(kind_, *e, quote, minute);
+      text = ranking;
     } else {
-      text = ReportCellText(c, *e, last_trade, quote);
+      text = std::string_view(buffer, FormatReportCell(c, *e, last_trade, quote, buffer));
     }
     const bool same = cells[c] == text;
-    if (!same) cells[c] = std::move(text);
+    if (!same) cells[c].assign(text);
     if (!same || report_all) {
       changed.push_back({c, row});
       ++n;
