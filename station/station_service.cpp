@@ -13,6 +13,7 @@
 #include "protocol/request_header.h"
 #include "protocol/request_type.h"
 #include "protocol/station_info.h"
+#include "station/info_service.h"
 
 namespace yilan::station {
 namespace {
@@ -201,6 +202,8 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
       return {};
     }
     default:
+      if (protocol::GroupOf(header->type) == 0x0B)
+        return HandleInfoRequest(*this, request, replies);
       return {};
   }
 }
