@@ -17,6 +17,7 @@
 #include "protocol/station_info.h"
 #include "station/trend_service.h"
 #include "station/ranking_service.h"
+#include "station/info_service.h"
 
 namespace yilan::station {
 namespace {
@@ -241,6 +242,8 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
       return {};
     }
     default:
+      if (protocol::GroupOf(header->type) == 0x0B)
+        return HandleInfoRequest(*this, request, replies);
       return {};
   }
 }
