@@ -11,8 +11,9 @@ PageFactory QuotePageFactory(int32_t kind) {
     case 117:
     case 118:
       return &CreateReportPage;
+    case 115:
+      return &CreateProfitLossPage;
     default:
-      // 115, the profit-and-loss report, has a table of its own.
       return nullptr;
   }
 }
