@@ -167,4 +167,34 @@ TEST(HoldingsEndToEnd, PushesChangeValueAndProfitWhileTheBuyPriceKeepsItsText) {
   EXPECT_TRUE(profit_changed);
 }
 
+// The holdings dialog records two lots of a purchase, a slip of the keyboard is refused with a
+// message, and the holdings page then shows the saved lots.
+TEST(HoldingsEndToEnd, TheHoldingsDialogRecordsLotsThatThePageShows) {
+  Station station({"--quiet", "--clock", "10:00", "--freeze"});
+  ASSERT_GT(station.port(), 0);
+  const std::string script =
+      "wait-reply 0x0CC0 20000\n"
+      "command 33108\n"
+      "dialog-set 1040 600000\ndialog-set 1042 10.5\ndialog-set 1043 1000\ndialog-press 1044\n"
+      "dialog-set 1041 1\ndialog-set 1042 9.8\ndialog-set 1043 300\ndialog-press 1044\n"
+      // The same lot again: refused with a message, the list unchanged.
+      "dialog-press 1044\nwait 1\ndump refused.json\n"
+      "dialog-press 1048\ndialog-press 1049\nwait 1\ndump closed.json\n"
+      "type 8\nkey Enter\nwait-reply 0x0300 20000\ndump dump.json\nquit\n";
+  const ClientRun run = RunClient(station.port(), script, "holdings-dialog");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string& refused = run.files.at("refused.json");
+  EXPECT_TRUE(Has(refused, "{\"caption\":\"设定浮动盈亏\"")) << refused;
+  EXPECT_TRUE(Has(refused, "这一批已在持仓列表中。")) << refused;
+  EXPECT_TRUE(Has(run.files.at("closed.json"), "\"dialogs\":[]")) << run.files.at("closed.json");
+  EXPECT_TRUE(Has(run.settings, "AllItem = \"600000;600000-1;\"")) << run.settings;
+  EXPECT_TRUE(Has(run.settings, "600000-1 = \"9.8;300\"")) << run.settings;
+  const Rows rows = HoldingRows(run.dump);
+  ASSERT_EQ(rows.size(), 2u) << run.dump;
+  EXPECT_EQ(rows[0][4], "10.50");
+  EXPECT_EQ(rows[0][5], "1000");
+  EXPECT_EQ(rows[1][4], "9.80");
+  EXPECT_EQ(rows[1][5], "300");
+}
+
 }  // namespace

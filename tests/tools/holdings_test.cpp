@@ -9,6 +9,7 @@
 #include "base/settings_store.h"
 #include "tools/fee_rules.h"
 #include "tools/holdings.h"
+#include "tools/holdings_editor.h"
 #include "tools/stored_list.h"
 
 namespace yilan::tools {
@@ -224,6 +225,76 @@ TEST(FeeRules, TradeFeeAndBreakEvenPrice) {
     const double back = even * quantity - TradeFee(d, 0x11, "600000", even, quantity);
     EXPECT_NEAR(back, cost, 1e-6) << price << " x " << quantity;
   }
+}
+
+TEST(HoldingsEditor, TypedRecordsAreCheckedBeforeTheyJoin) {
+  const auto known = [](std::string_view code) { return code == "600000" || code == "000001"; };
+  struct Case {
+    HoldingInput input;
+    HoldingEdit result;
+  } cases[] = {
+      {{"600000", "", "10.5", "1000"}, HoldingEdit::kDone},
+      {{" 000001 ", "0", " 8 ", " 500 "}, HoldingEdit::kDone},
+      {{"", "", "10", "100"}, HoldingEdit::kBadCode},
+      {{"6000001", "", "10", "100"}, HoldingEdit::kBadCode},
+      {{"600-00", "", "10", "100"}, HoldingEdit::kBadCode},  // a dash would read as a lot
+      {{"600;00", "", "10", "100"}, HoldingEdit::kBadCode},  // and ";" ends a key
+      {{"600001", "", "10", "100"}, HoldingEdit::kUnknownCode},
+      {{"600000", "-1", "10", "100"}, HoldingEdit::kBadLot},
+      {{"600000", "100000", "10", "100"}, HoldingEdit::kBadLot},
+      {{"600000", "x", "10", "100"}, HoldingEdit::kBadLot},
+      {{"600000", "", "", "100"}, HoldingEdit::kBadPrice},
+      {{"600000", "", "0", "100"}, HoldingEdit::kBadPrice},
+      {{"600000", "", "-3", "100"}, HoldingEdit::kBadPrice},
+      {{"600000", "", "10元", "100"}, HoldingEdit::kBadPrice},
+      {{"600000", "", "inf", "100"}, HoldingEdit::kBadPrice},
+      {{"600000", "", "nan", "100"}, HoldingEdit::kBadPrice},
+      {{"600000", "", "10", "0"}, HoldingEdit::kBadQuantity},
+      {{"600000", "", "10", "1.5"}, HoldingEdit::kBadQuantity},
+      {{"600000", "", "10", "3000000000"}, HoldingEdit::kBadQuantity},
+  };
+  for (const Case& c : cases) {
+    HoldingsEditor editor({}, known);
+    EXPECT_EQ(editor.Add(c.input), c.result)
+        << c.input.code << "/" << c.input.lot << "/" << c.input.price << "/" << c.input.quantity;
+    EXPECT_EQ(editor.items().size(), c.result == HoldingEdit::kDone ? 1u : 0u);
+    EXPECT_EQ(editor.modified(), c.result == HoldingEdit::kDone);
+  }
+  // Without a code table every well-formed code is taken.
+  HoldingsEditor offline({});
+  EXPECT_EQ(offline.Add({"600001", "", "1", "1"}), HoldingEdit::kDone);
+}
+
+TEST(HoldingsEditor, AddChangeRemoveKeepEveryLotApart) {
+  HoldingsEditor editor({{{"600000", 0}, {10, 1000}}});
+  EXPECT_FALSE(editor.modified());
+  EXPECT_EQ(editor.Add({"600000", "", "11", "100"}), HoldingEdit::kDuplicate);
+  EXPECT_EQ(editor.Add({"600000", "1", "11", "100"}), HoldingEdit::kDone);
+  EXPECT_EQ(editor.Add({"000001", "", "8", "500"}), HoldingEdit::kDone);
+  // Changing an entry to another entry's key is refused; to its own key it is a new record.
+  EXPECT_EQ(editor.Change(1, {"600000", "", "11", "100"}), HoldingEdit::kDuplicate);
+  EXPECT_EQ(editor.Change(1, {"600000", "1", "11.5", "200"}), HoldingEdit::kDone);
+  EXPECT_EQ(editor.Change(3, {"600000", "2", "1", "1"}), HoldingEdit::kNoSelection);
+  EXPECT_EQ(editor.Remove(-1), HoldingEdit::kNoSelection);
+  EXPECT_EQ(editor.Remove(2), HoldingEdit::kDone);
+  const std::vector<HoldingItem> want = {{{"600000", 0}, {10, 1000}}, {{"600000", 1}, {11.5, 200}}};
+  EXPECT_EQ(editor.items(), want);
+  EXPECT_EQ(HoldingsEditor::EntryText(editor.items()[1]), "600000-1\t11.5;200");
+  const HoldingInput in = editor.InputOf(1);
+  EXPECT_EQ(in.code, "600000");
+  EXPECT_EQ(in.lot, "1");
+  EXPECT_EQ(in.price, "11.5");
+  EXPECT_EQ(in.quantity, "200");
+  EXPECT_EQ(editor.InputOf(0).lot, "");
+  // What the dialog shows reads back as the same record.
+  EXPECT_EQ(editor.Change(1, editor.InputOf(1)), HoldingEdit::kDone);
+  EXPECT_EQ(editor.items(), want);
+  editor.MarkSaved();
+  EXPECT_EQ(editor.Change(0, editor.InputOf(0)), HoldingEdit::kDone);
+  EXPECT_FALSE(editor.modified()) << "an unchanged record is no change";
+  editor.RemoveAll();
+  EXPECT_TRUE(editor.items().empty());
+  EXPECT_TRUE(editor.modified());
 }
 
 }  // namespace
