@@ -63,8 +63,9 @@ PageFactory QuotePageFactory(int32_t kind, int32_t param) {
       return &CreateStockDealPage;
     case kPriceLevelPageKind:
       return &CreateFenPricePage;
+    case 115:
+      return &CreateProfitLossPage;
     default:
-      // 115, the profit-and-loss report, has a table of its own.
       return nullptr;
   }
 }
