@@ -1,0 +1,237 @@
+// The secure relay without sockets: the SOCKS 4/4A request parser, the TLS engine with both ends
+// on memory buffers, and the relay session driven through a recording RelayIo.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/proxy_handshake.h"
+#include "kernel/secure_proxy/relay_session.h"
+#include "kernel/secure_proxy/socks_server.h"
+#include "kernel/secure_proxy/tls_engine.h"
+#include "test_certificates.h"
+
+namespace yilan::kernel {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes B(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
+
+Bytes Cat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// ---------------------------------------------------------------------------------------------
+// SOCKS request parser
+
+TEST(SocksRequestParser, RequestsAndRefusals) {
+  const std::string long_name(255, 'a');
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    SocksRequestParser::State state;
+    std::string host;
+    std::string user;
+    size_t used;  // bytes taken
+  } cases[] = {
+      {"SOCKS 4 to an address", BuildSocksRequest("10.1.2.3", 8001, "#7"),
+       SocksRequestParser::State::kDone, "10.1.2.3", "#7", 11},
+      {"SOCKS 4A to a name", BuildSocksRequest("hq.example", 8001, "#7"),
+       SocksRequestParser::State::kDone, "hq.example", "#7", 22},
+      {"bytes after the request are left", Cat(BuildSocksRequest("10.1.2.3", 8001, ""), B("xy")),
+       SocksRequestParser::State::kDone, "10.1.2.3", "", 9},
+      {"user of 255 bytes", BuildSocksRequest("1.2.3.4", 1, long_name),
+       SocksRequestParser::State::kDone, "1.2.3.4", long_name, 9 + 255},
+      {"user of 256 bytes", BuildSocksRequest("1.2.3.4", 1, long_name + "b"),
+       SocksRequestParser::State::kBad, "", "", 8 + 256},
+      {"host of 255 bytes", BuildSocksRequest(long_name, 1, "u"), SocksRequestParser::State::kDone,
+       long_name, "u", 10 + 256},
+      {"host of 256 bytes", BuildSocksRequest(long_name + "b", 1, "u"),
+       SocksRequestParser::State::kBad, "", "", 10 + 256},
+      {"version 5", {5, 1, 0, 80, 1, 2, 3, 4, 0}, SocksRequestParser::State::kBad, "", "", 1},
+      {"BIND", {4, 2, 0, 80, 1, 2, 3, 4, 0}, SocksRequestParser::State::kBad, "", "", 2},
+      {"empty host name",
+       {4, 1, 0, 80, 0, 0, 0, 1, 0, 0},
+       SocksRequestParser::State::kBad,
+       "",
+       "",
+       10},
+      {"port 0", {4, 1, 0, 0, 1, 2, 3, 4, 0}, SocksRequestParser::State::kBad, "", "", 9},
+      {"cut short", {4, 1, 0, 80, 1, 2}, SocksRequestParser::State::kNeedMore, "", "", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SocksRequestParser whole;
+    EXPECT_EQ(whole.Feed(c.bytes), c.used);
+    EXPECT_EQ(whole.state(), c.state);
+    if (c.state == SocksRequestParser::State::kDone) {
+      EXPECT_EQ(whole.request().host, c.host);
+      EXPECT_EQ(whole.request().user, c.user);
+      EXPECT_EQ(whole.request().port, c.bytes[2] << 8 | c.bytes[3]);
+    }
+    // Byte by byte gives the same verdict.
+    SocksRequestParser split;
+    size_t used = 0;
+    for (uint8_t b : c.bytes) used += split.Feed(std::span<const uint8_t>(&b, 1));
+    EXPECT_EQ(split.state(), c.state);
+    EXPECT_EQ(used, c.used);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TLS engine
+
+class Pki : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { pki_ = new support::TestCertificates(); }
+  static void TearDownTestSuite() {
+    delete pki_;
+    pki_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(pki_->ok()) << "the openssl command is needed"; }
+
+  static TlsServerSettings Station(const std::string& cert = "station", bool client_ca = false) {
+    TlsServerSettings s;
+    s.cert_file = pki_->Pem(cert);
+    s.key_file = pki_->Key(cert);
+    if (client_ca) {
+      s.client_ca_file = pki_->Pem("ca");
+      s.crl_file = pki_->Crl();
+    }
+    return s;
+  }
+  static TlsClientSettings Client(const std::string& name, const std::string& cert = "") {
+    TlsClientSettings s;
+    s.server_name = name;
+    s.ca_file = pki_->Pem("ca");
+    if (!cert.empty()) {
+      s.cert_file = pki_->Pem(cert);
+      s.key_file = pki_->Key(cert);
+    }
+    return s;
+  }
+
+  static support::TestCertificates* pki_;
+};
+
+support::TestCertificates* Pki::pki_ = nullptr;
+
+// Moves ciphertext between the two ends until neither has anything to say.
+void Pump(TlsEngine& a, TlsEngine& b) {
+  for (int round = 0; round < 50; ++round) {
+    Bytes ab, ba;
+    a.TakeNetwork(ab);
+    b.TakeNetwork(ba);
+    if (ab.empty() && ba.empty()) return;
+    b.FeedNetwork(ab);
+    a.FeedNetwork(ba);
+  }
+}
+
+using TlsEngineTest = Pki;
+
+TEST_F(TlsEngineTest, VerificationOutcomes) {
+  struct Case {
+    const char* name;
+    std::string station_cert;
+    std::string server_name;
+    std::string client_cert;
+    bool client_ca;
+    TlsEngine::Failure failure;
+  } cases[] = {
+      {"trusted, by address", "station", "127.0.0.1", "", false, TlsEngine::Failure::kNone},
+      {"trusted, by name", "station", "localhost", "", false, TlsEngine::Failure::kNone},
+      {"another address", "station", "127.0.0.2", "", false, TlsEngine::Failure::kVerify},
+      {"a name the certificate lacks", "wrong_name", "localhost", "", false,
+       TlsEngine::Failure::kVerify},
+      {"unknown CA", "untrusted", "127.0.0.1", "", false, TlsEngine::Failure::kVerify},
+      {"client certificate accepted", "station", "127.0.0.1", "client", true,
+       TlsEngine::Failure::kNone},
+      {"client certificate revoked", "station", "127.0.0.1", "revoked", true,
+       TlsEngine::Failure::kRevoked},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    auto server = TlsEngine::Server(Station(c.station_cert, c.client_ca), error);
+    ASSERT_TRUE(server) << error;
+    auto client = TlsEngine::Client(Client(c.server_name, c.client_cert), error);
+    ASSERT_TRUE(client) << error;
+    server->Start();
+    client->Start();
+    Pump(*client, *server);
+    EXPECT_EQ(client->failure(), c.failure) << client->failure_text();
+    if (c.failure != TlsEngine::Failure::kNone) {
+      EXPECT_EQ(client->state(), TlsEngine::State::kFailed);
+      EXPECT_FALSE(client->Confirmed());
+      continue;
+    }
+    ASSERT_TRUE(client->Confirmed());
+    EXPECT_TRUE(client->PeerVerified());
+    EXPECT_EQ(client->PeerSubject(), "/CN=yilan-station");
+    EXPECT_EQ(client->Version(), "TLSv1.3");
+    EXPECT_FALSE(client->Cipher().empty());
+    if (c.client_ca) {
+      EXPECT_EQ(server->PeerSubject(), "/CN=yilan-client");
+    }
+    // Both ways, then a close.
+    ASSERT_TRUE(client->WritePlain(B("login")));
+    Pump(*client, *server);
+    Bytes got;
+    server->ReadPlain(got);
+    EXPECT_EQ(got, B("login"));
+    ASSERT_TRUE(server->WritePlain(Bytes(100000, 7)));
+    Pump(*client, *server);
+    got.clear();
+    client->ReadPlain(got);
+    EXPECT_EQ(got, Bytes(100000, 7));
+    server->Shutdown();
+    Pump(*client, *server);
+    EXPECT_EQ(client->state(), TlsEngine::State::kClosed);
+  }
+}
+
+TEST_F(TlsEngineTest, StatusFaultAndMissingClientCertificate) {
+  std::string error;
+  TlsServerSettings faulty = Station("station", true);
+  faulty.fail_status_check = true;
+  struct Case {
+    const char* name;
+    TlsServerSettings server;
+    std::string client_cert;
+    TlsEngine::Failure failure;
+  } cases[] = {
+      {"status unknown", faulty, "client", TlsEngine::Failure::kStatus},
+      {"no client certificate", Station("station", true), "", TlsEngine::Failure::kOther},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto server = TlsEngine::Server(c.server, error);
+    auto client = TlsEngine::Client(Client("127.0.0.1", c.client_cert), error);
+    ASSERT_TRUE(server && client) << error;
+    server->Start();
+    client->Start();
+    Pump(*client, *server);
+    EXPECT_EQ(client->failure(), c.failure) << client->failure_text();
+    EXPECT_FALSE(client->Confirmed());
+  }
+}
+
+TEST_F(TlsEngineTest, SettingsThatCannotBeLoaded) {
+  std::string error;
+  TlsClientSettings bad_ca = Client("127.0.0.1");
+  bad_ca.ca_file = pki_->dir() + "/missing.pem";
+  EXPECT_FALSE(TlsEngine::Client(bad_ca, error));
+  EXPECT_FALSE(error.empty());
+  TlsClientSettings foreign_key = Client("127.0.0.1", "client");
+  foreign_key.key_file = pki_->Key("revoked");
+  EXPECT_FALSE(TlsEngine::Client(foreign_key, error));
+  EXPECT_FALSE(TlsEngine::Client(Client(""), error)) << "a name to verify is required";
+}
+
+}  // namespace
+}  // namespace yilan::kernel
