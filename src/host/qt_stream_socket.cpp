@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -67,9 +68,29 @@ class QtStreamSocket : public StreamSocket {
 
   ~QtStreamSocket() override {
     link_->owner = nullptr;
+    if (lingering_) return;  // the socket deletes itself once its bytes are out
     socket_->disconnect();
     socket_->abort();
     socket_->deleteLater();
+  }
+
+  void CloseAfterSending() override {
+    if (state_ != State::kConnected || socket_->bytesToWrite() == 0) {
+      Close();
+      return;
+    }
+    state_ = State::kClosed;
+    lingering_ = true;
+    QTcpSocket* s = socket_;
+    s->disconnect();
+    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    QObject::connect(s, &QTcpSocket::errorOccurred, s, &QObject::deleteLater);
+    // A peer that never reads does not keep it forever.
+    QTimer::singleShot(30000, s, [s] {
+      s->abort();
+      s->deleteLater();
+    });
+    s->disconnectFromHost();
   }
 
   // For a socket accepted by a listener: connected from the start. Bytes or a close that came
@@ -151,6 +172,7 @@ class QtStreamSocket : public StreamSocket {
   std::shared_ptr<Link> link_;
   State state_ = State::kIdle;
   bool blocked_ = false;
+  bool lingering_ = false;
 };
 
 class QtLoopbackListener : public ListeningSocket {

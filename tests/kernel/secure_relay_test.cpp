@@ -233,5 +233,233 @@ TEST_F(TlsEngineTest, SettingsThatCannotBeLoaded) {
   EXPECT_FALSE(TlsEngine::Client(Client(""), error)) << "a name to verify is required";
 }
 
+// ---------------------------------------------------------------------------------------------
+// Relay session
+
+class FakeIo : public RelayIo {
+ public:
+  void ToClient(std::span<const uint8_t> b) override {
+    to_client.insert(to_client.end(), b.begin(), b.end());
+  }
+  void ToUpstream(std::span<const uint8_t> b) override {
+    to_upstream.insert(to_upstream.end(), b.begin(), b.end());
+  }
+  bool ConnectUpstream(const std::string& host, uint16_t port) override {
+    connect_to = host + ":" + std::to_string(port);
+    return connect_ok;
+  }
+  void Finish() override { finished = true; }
+
+  Bytes to_client;
+  Bytes to_upstream;
+  std::string connect_to;
+  bool connect_ok = true;
+  bool finished = false;
+};
+
+using RelaySessionTest = Pki;
+
+constexpr uint8_t kGranted = 0x5A;
+
+struct RelayRun {
+  FakeIo io;
+  std::unique_ptr<RelaySession> session;
+  std::unique_ptr<TlsEngine> server;
+
+  // Feeds what the relay sent upstream to the server and back, until quiet.
+  void Pump() {
+    for (int round = 0; round < 50; ++round) {
+      Bytes up = std::move(io.to_upstream);
+      io.to_upstream.clear();
+      if (!up.empty()) server->FeedNetwork(up);
+      Bytes down;
+      server->TakeNetwork(down);
+      if (up.empty() && down.empty()) return;
+      if (!down.empty()) session->OnUpstreamBytes(down);
+    }
+  }
+};
+
+TEST_F(RelaySessionTest, AnswersOfTheRequestAndTheHandshake) {
+  struct Case {
+    const char* name;
+    std::string user;
+    std::string destination;  // as the kernel asks for it
+    std::string station_cert;
+    std::string client_cert;
+    bool fault;
+    bool connect_ok;
+    uint8_t answer;
+  } cases[] = {
+      {"granted by address", "#42", "127.0.0.1", "station", "", false, true, kGranted},
+      {"granted by name", "#42", "localhost", "station", "", false, true, kGranted},
+      {"granted with a client certificate", "#42", "127.0.0.1", "station", "client", false, true,
+       kGranted},
+      {"wrong connection number", "#41", "127.0.0.1", "station", "", false, true, 0x5D},
+      {"no connection number", "", "127.0.0.1", "station", "", false, true, 0x5D},
+      {"unreachable", "#42", "127.0.0.1", "station", "", false, false, 0x5C},
+      {"untrusted station", "#42", "127.0.0.1", "untrusted", "", false, true, 0x64},
+      {"wrong name", "#42", "localhost", "wrong_name", "", false, true, 0x64},
+      {"revoked client", "#42", "127.0.0.1", "station", "revoked", false, true, 0x65},
+      {"status unknown", "#42", "127.0.0.1", "station", "client", true, true, 0x66},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RelaySettings settings;
+    settings.expected_user = "#42";
+    settings.tls = Client("", c.client_cert);
+    RelayRun run;
+    run.io.connect_ok = c.connect_ok;
+    run.session = std::make_unique<RelaySession>(run.io, settings, 0);
+    TlsServerSettings station = Station(c.station_cert, !c.client_cert.empty());
+    station.fail_status_check = c.fault;
+    std::string error;
+    run.server = TlsEngine::Server(station, error);
+    ASSERT_TRUE(run.server) << error;
+    run.server->Start();
+
+    run.session->OnClientBytes(BuildSocksRequest(c.destination, 8001, c.user));
+    if (c.answer != 0x5D) {
+      EXPECT_EQ(run.io.connect_to, c.destination + ":8001");
+      if (c.connect_ok) {
+        EXPECT_TRUE(run.io.to_client.empty()) << "nothing is answered before the connect";
+        run.session->OnUpstreamConnected(true);
+        EXPECT_TRUE(run.io.to_client.empty()) << "nothing is answered before the handshake";
+        run.Pump();
+      }
+    } else {
+      EXPECT_TRUE(run.io.connect_to.empty());
+    }
+    ASSERT_EQ(run.io.to_client.size(), 8u);
+    EXPECT_EQ(run.io.to_client[1], c.answer);
+    EXPECT_EQ(run.session->answer(), c.answer);
+    EXPECT_EQ(run.io.finished, c.answer != kGranted);
+    if (c.answer != kGranted) continue;
+
+    // Bytes both ways through the link, in plain on the client side only.
+    run.io.to_client.clear();
+    run.session->OnClientBytes(B("login request"));
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(run.io.to_upstream.data()),
+                               run.io.to_upstream.size())
+                  .find("login request"),
+              std::string_view::npos)
+        << "encrypted on the wire";
+    run.Pump();
+    Bytes got;
+    run.server->ReadPlain(got);
+    EXPECT_EQ(got, B("login request"));
+    ASSERT_TRUE(run.server->WritePlain(B("welcome")));
+    run.Pump();
+    EXPECT_EQ(run.io.to_client, B("welcome"));
+    EXPECT_TRUE(run.session->tls()->PeerVerified());
+    run.session->OnUpstreamClosed();
+    EXPECT_TRUE(run.io.finished);
+  }
+}
+
+TEST_F(RelaySessionTest, ClaimTimeoutAndEarlyBytes) {
+  RelaySettings settings;
+  settings.expected_user = "#9";
+  settings.tls = Client("");
+  settings.timeout_ms = 1000;
+  {
+    SCOPED_TRACE("a number already in use");
+    settings.claim = [] { return false; };
+    FakeIo io;
+    RelaySession s(io, settings, 0);
+    s.OnClientBytes(BuildSocksRequest("127.0.0.1", 8001, "#9"));
+    ASSERT_EQ(io.to_client.size(), 8u);
+    EXPECT_EQ(io.to_client[1], 0x5D);
+    EXPECT_FALSE(s.claimed());
+  }
+  settings.claim = {};
+  {
+    SCOPED_TRACE("a request that never completes");
+    FakeIo io;
+    RelaySession s(io, settings, 0);
+    s.OnClientBytes(Bytes{4, 1, 0});
+    s.OnTick(999);
+    EXPECT_FALSE(io.finished);
+    s.OnTick(1000);
+    EXPECT_TRUE(io.finished);
+    EXPECT_TRUE(io.to_client.empty());
+  }
+  {
+    SCOPED_TRACE("a handshake that never completes");
+    FakeIo io;
+    RelaySession s(io, settings, 0);
+    s.OnClientBytes(BuildSocksRequest("127.0.0.1", 8001, "#9"));
+    s.OnUpstreamConnected(true);
+    s.OnTick(1000);
+    ASSERT_EQ(io.to_client.size(), 8u);
+    EXPECT_EQ(io.to_client[1], 0x64);
+  }
+  {
+    SCOPED_TRACE("bytes sent with the request wait for the grant");
+    RelayRun run;
+    run.session = std::make_unique<RelaySession>(run.io, settings, 0);
+    std::string error;
+    run.server = TlsEngine::Server(Station(), error);
+    run.server->Start();
+    run.session->OnClientBytes(Cat(BuildSocksRequest("127.0.0.1", 8001, "#9"), B("early")));
+    run.session->OnUpstreamConnected(true);
+    run.Pump();
+    ASSERT_EQ(run.session->answer(), kGranted);
+    Bytes got;
+    run.server->ReadPlain(got);
+    EXPECT_EQ(got, B("early"));
+  }
+}
+
+TEST_F(RelaySessionTest, ThroughAnUpstreamProxy) {
+  struct Case {
+    const char* name;
+    bool http;
+    Bytes reply;  // the proxy's answer, followed by nothing
+    uint8_t answer;
+    Bytes request;
+  } cases[] = {
+      {"SOCKS granted",
+       false,
+       {0, 0x5A, 0, 0, 0, 0, 0, 0},
+       kGranted,
+       BuildSocksRequest("127.0.0.1", 8001, "pu")},
+      {"SOCKS refused",
+       false,
+       {0, 0x5B, 0, 0, 0, 0, 0, 0},
+       0x5C,
+       BuildSocksRequest("127.0.0.1", 8001, "pu")},
+      {"HTTP granted", true, B("HTTP/1.0 200 Connection established\r\n\r\n"), kGranted,
+       B(BuildHttpConnectRequest("127.0.0.1", 8001))},
+      {"HTTP refused", true, B("HTTP/1.0 403 Forbidden\r\n\r\n"), 0x5C,
+       B(BuildHttpConnectRequest("127.0.0.1", 8001))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RelaySettings settings;
+    settings.expected_user = "#9";
+    settings.tls = Client("");
+    settings.proxy = UpstreamProxy{c.http, "10.9.9.9", 3128, "pu"};
+    RelayRun run;
+    run.session = std::make_unique<RelaySession>(run.io, settings, 0);
+    std::string error;
+    run.server = TlsEngine::Server(Station(), error);
+    run.server->Start();
+    run.session->OnClientBytes(BuildSocksRequest("127.0.0.1", 8001, "#9"));
+    EXPECT_EQ(run.io.connect_to, "10.9.9.9:3128");
+    run.session->OnUpstreamConnected(true);
+    EXPECT_EQ(run.io.to_upstream, c.request);
+    run.io.to_upstream.clear();
+    // The reply in two pieces.
+    const size_t half = c.reply.size() / 2;
+    run.session->OnUpstreamBytes(std::span(c.reply).first(half));
+    EXPECT_TRUE(run.io.to_upstream.empty());
+    run.session->OnUpstreamBytes(std::span(c.reply).subspan(half));
+    run.Pump();
+    ASSERT_EQ(run.io.to_client.size(), 8u);
+    EXPECT_EQ(run.io.to_client[1], c.answer);
+  }
+}
+
 }  // namespace
 }  // namespace yilan::kernel

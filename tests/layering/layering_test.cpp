@@ -52,7 +52,9 @@ const std::vector<Rule>& Rules() {
       {"src/shell",
        {"base/", "protocol/", "kernel/", "host/", "resources/", "tools/", "pages/", "analysis/",
         "info/", "shell/"}},
-      {"station", {"base/", "protocol/", "kernel/framing.h", "kernel/login_message.h", "station/"}},
+      {"station",
+       {"base/", "protocol/", "kernel/framing.h", "kernel/login_message.h",
+        "kernel/secure_proxy/tls_engine.h", "station/"}},
   };
   return kRules;
 }

@@ -148,7 +148,7 @@ class Link : public RelayIo {
   }
 
   void CloseAll() {
-    if (client_) client_->Close();
+    if (client_) client_->CloseAfterSending();
     if (upstream_) upstream_->Close();
     dead_ = true;
   }
