@@ -225,5 +225,20 @@ TEST_F(SecureLinkTest, ComponentNotInstalled) {
   EXPECT_EQ(shown, std::string(kSecureProxyMissing));
 }
 
+TEST_F(SecureLinkTest, StationBoundsTheHandshakeByTheLoginTimeout) {
+  std::vector<std::string> args = StationArgs("station", false);
+  args.push_back("--login-timeout");
+  args.push_back("1");
+  support::StationLauncher station(args);
+  ASSERT_TRUE(station.started()) << station.Log();
+  // A client that connects and never says hello.
+  QTcpSocket silent;
+  silent.connectToHost(QHostAddress::LocalHost, static_cast<uint16_t>(station.port()));
+  ASSERT_TRUE(RunUntil([&] { return silent.state() == QAbstractSocket::ConnectedState; }));
+  ASSERT_TRUE(RunUntil([&] { return silent.state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_NE(station.Log().find("no login within the login timeout"), std::string::npos)
+      << station.Log();
+}
+
 }  // namespace
 }  // namespace yilan::kernel::testing

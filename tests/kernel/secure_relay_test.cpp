@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "kernel/proxy_handshake.h"
+#include "kernel/secure_proxy/cert_store.h"
 #include "kernel/secure_proxy/relay_session.h"
 #include "kernel/secure_proxy/socks_server.h"
 #include "kernel/secure_proxy/tls_engine.h"
@@ -459,6 +465,68 @@ TEST_F(RelaySessionTest, ThroughAnUpstreamProxy) {
     ASSERT_EQ(run.io.to_client.size(), 8u);
     EXPECT_EQ(run.io.to_client[1], c.answer);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Certificate store
+
+using CertStoreTest = Pki;
+
+int ModeOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int>(st.st_mode & 0777);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(CertStoreTest, ImportsAndNewKeysArePrivateAndChecked) {
+  const std::string dir = pki_->dir() + "/config";
+  std::filesystem::create_directories(dir);
+  CertStore store(dir);
+  std::string error;
+  EXPECT_FALSE(store.HasCa());
+  EXPECT_FALSE(store.ImportCa(pki_->Key("client"), error)) << "a key is no CA certificate";
+  EXPECT_FALSE(store.HasCa());
+  ASSERT_TRUE(store.ImportCa(pki_->Pem("ca"), error)) << error;
+  EXPECT_EQ(ModeOf(store.CaFile()), 0600);
+  EXPECT_EQ(ModeOf(dir + "/ssl"), 0700);
+
+  // A certificate without its key, before any key exists, is refused.
+  EXPECT_FALSE(store.ImportClientCertificate(pki_->Pem("client"), error));
+  ASSERT_TRUE(store.NewKeyAndRequest("张三", error)) << error;
+  EXPECT_EQ(ModeOf(store.KeyFile()), 0600);
+  EXPECT_EQ(ModeOf(store.RequestFile()), 0600);
+  EXPECT_NE(ReadAll(store.RequestFile()).find("BEGIN CERTIFICATE REQUEST"), std::string::npos);
+  EXPECT_FALSE(store.ImportClientCertificate(pki_->Pem("client"), error))
+      << "the certificate belongs to another key";
+  EXPECT_EQ(error.find("PRIVATE"), std::string::npos) << "no key material in texts";
+  EXPECT_FALSE(store.HasClientCertificate());
+
+  // The test CA signs the request; the certificate then fits the stored key.
+  const std::string signed_pem = pki_->dir() + "/signed.pem";
+  const std::string command = "cd '" + pki_->dir() + "' && openssl x509 -req -in '" +
+                              store.RequestFile() +
+                              "' -CA ca.pem -CAkey ca.key -CAcreateserial -days 1 -out '" +
+                              signed_pem + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(store.ImportClientCertificate(signed_pem, error)) << error;
+  EXPECT_TRUE(store.HasClientCertificate());
+  EXPECT_EQ(ModeOf(store.CertFile()), 0600);
+
+  // A file with a certificate and its own key replaces both.
+  const std::string bundle = pki_->dir() + "/bundle.pem";
+  std::ofstream(bundle) << ReadAll(pki_->Pem("client")) << ReadAll(pki_->Key("client"));
+  ASSERT_TRUE(store.ImportClientCertificate(bundle, error)) << error;
+  EXPECT_EQ(ModeOf(store.KeyFile()), 0600);
+  // The stored pair loads: the key is the one of the certificate.
+  TlsClientSettings settings = Client("127.0.0.1");
+  settings.cert_file = store.CertFile();
+  settings.key_file = store.KeyFile();
+  EXPECT_TRUE(TlsEngine::Client(settings, error)) << error;
 }
 
 }  // namespace
