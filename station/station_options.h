@@ -45,6 +45,11 @@ struct StationOptions {
   int visitors_base = 10000;
   FaultPlan faults;
   bool quiet = false;  // no per-connection log lines
+  // Trading days of minute bars before the trading date.
+  int minute_history_days = 20;
+  // --export-history: write the bars of one security as CSV instead of serving.
+  std::string export_code;  // 6 digits, optionally after "SH" or "SZ"
+  int export_period = 5;
 };
 
 struct ParsedOptions {
