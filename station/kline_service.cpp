@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "protocol/kline_packets.h"
+#include "protocol/panel_replies.h"
 #include "station/station_service.h"
 
 namespace yilan::station {
@@ -54,14 +55,18 @@ std::string KLineService::HandleKLine(ClientSession& session, const StationServi
     const Security& s = market.security(security);
     const protocol::QuoteBlock quote = ToQuoteBlock(s);
     if (reply.index) {
-      reply.index_block.open = quote.open;
-      reply.index_block.high = quote.high;
-      reply.index_block.low = quote.low;
-      reply.index_block.last = quote.last;
-      reply.index_block.volume = quote.volume;
-      reply.index_block.turnover = static_cast<int32_t>(quote.turnover);
+      // An index's quote block carries its breadth where a stock's carries the order book.
+      reply.index_block = protocol::IndexBlockOf(quote);
     } else {
       reply.head.quote = quote;
+      // The day's trend so far, one point a trading minute.
+      const MinuteHistory& today = market.history();
+      reply.trend.reserve(static_cast<size_t>(today.count()));
+      for (int m = 0; m < today.count(); ++m) {
+        const MinutePoint p = today.At(security, m);
+        reply.trend.push_back(
+            {p.price, static_cast<int32_t>(std::min<int64_t>(p.volume, INT32_MAX))});
+      }
     }
   }
   replies.push_back(
@@ -83,7 +88,15 @@ std::string KLineService::HandleHistoryDay(ClientSession& session, const Station
   if (security >= 0) {
     const auto date = static_cast<uint32_t>(request->date);
     trend.previous_close = history_.PreviousClose(market, security, date);
-    if (const std::optional<DayPath> path = history_.PathOf(market, security, date)) {
+    if (date == history_.trading_date()) {
+      trend.previous_close = market.security(security).prev_close;
+      const MinuteHistory& today = market.history();
+      for (int m = 0; m < today.count(); ++m) {
+        const MinutePoint p = today.At(security, m);
+        trend.points.push_back(
+            {p.price, static_cast<int32_t>(std::min<int64_t>(p.volume, INT32_MAX))});
+      }
+    } else if (const std::optional<DayPath> path = history_.PathOf(market, security, date)) {
       trend.points.reserve(DayPath::kPoints);
       int64_t cumulative = 0;
       const int64_t unit = std::max<int64_t>(1, market.security(security).volume_unit);

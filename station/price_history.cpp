@@ -238,8 +238,10 @@ void PriceHistory::BuildDaily(const Market& market, int security, Cache& cache) 
   const double anchor = std::log(static_cast<double>(std::max(s.prev_close, s.tick * 10)));
   const int32_t floor_price = s.tick * 10;
   int32_t close = std::max(s.prev_close, floor_price);
-  const double base_hands =
-      s.is_index() ? static_cast<double>(kIndexDailyHands) : 240.0 * std::max(1, s.reference);
+  const int64_t unit = std::max<int64_t>(1, s.volume_unit);
+  const double base_hands = s.is_index()
+                                ? static_cast<double>(kIndexDailyHands)
+                                : std::max<double>(1.0, static_cast<double>(s.reference) / unit);
   for (size_t k = n; k-- > 0;) {
     Bar& b = bars[k];
     b.date = static_cast<int32_t>(days[k]);
@@ -272,10 +274,10 @@ void PriceHistory::BuildDaily(const Market& market, int security, Cache& cache) 
     b.volume = Saturate(static_cast<int64_t>(base_hands * busy));
     close = previous;
   }
-  // The last five days average exactly the record's reference volume per minute.
+  // The last five days average the record's reference volume (shares a day), to the hand.
   if (!s.is_index() && s.reference > 0) {
     const size_t recent = std::min<size_t>(5, n);
-    const int64_t target = int64_t{240} * s.reference * static_cast<int64_t>(recent);
+    const int64_t target = int64_t{s.reference} * static_cast<int64_t>(recent) / unit;
     int64_t sum = 0;
     for (size_t k = n - recent; k < n; ++k) sum += bars[k].volume;
     int64_t assigned = 0;
@@ -402,12 +404,49 @@ std::optional<Bar> PriceHistory::TodayBar(const Market& market, int security) co
   return b;
 }
 
+void PriceHistory::AppendTodayMinutes(const Market& market, int security, int g,
+                                      std::vector<Bar>& bars) const {
+  const Security& s = market.security(security);
+  const MinuteHistory& today = market.history();
+  const int count = std::min(today.count(), DayPath::kPoints);
+  const int64_t unit = std::max<int64_t>(1, s.volume_unit);
+  for (int a = 0; a < count; a += g) {
+    // The interval (a, a + g], the first one with the open at point 0; the running one ends at
+    // the latest point but is dated, like the others, at the end of its interval.
+    const int b = std::min(a + g, count - 1);
+    Bar bar;
+    bar.date = MinuteStamp(trading_date_, ClockMinutesOfIndex(a + g));
+    const MinutePoint start = a == 0 ? MinutePoint{} : today.At(security, a);
+    const MinutePoint end = today.At(security, b);
+    for (int t = a == 0 ? 0 : a + 1; t <= b; ++t) {
+      const int32_t p = today.At(security, t).price;
+      if (p <= 0) continue;
+      if (bar.open == 0) bar.open = bar.high = bar.low = p;
+      bar.high = std::max(bar.high, p);
+      bar.low = std::min(bar.low, p);
+    }
+    if (bar.open == 0) continue;  // nothing traded yet
+    // The interval opens where the one before closed, as the historical bars do.
+    if (a > 0 && start.price > 0) {
+      bar.open = start.price;
+      bar.high = std::max(bar.high, start.price);
+      bar.low = std::min(bar.low, start.price);
+    }
+    bar.close = end.price;
+    bar.volume = Saturate((end.volume - start.volume) / unit);
+    bar.amount = s.is_index() ? bar.volume : Saturate((end.amount - start.amount) / 1000);
+    bars.push_back(bar);
+  }
+}
+
 std::vector<Bar> PriceHistory::Bars(const Market& market, int security, int period) {
   Cache& cache = CacheOf(market, security);
   const int g = PeriodMinutes(period);
   if (g > 0) {
     if (!cache.minutes_built) BuildMinutes(market, security, cache);
-    return cache.minutes[static_cast<size_t>(MinutePeriodSlot(period))];
+    std::vector<Bar> bars = cache.minutes[static_cast<size_t>(MinutePeriodSlot(period))];
+    AppendTodayMinutes(market, security, g, bars);
+    return bars;
   }
   std::vector<Bar> bars = period == kPeriodWeek    ? cache.weekly
                           : period == kPeriodMonth ? cache.monthly

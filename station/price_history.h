@@ -63,8 +63,8 @@ class PriceHistory {
   uint32_t trading_date() const { return trading_date_; }
   uint32_t ListingDate(const Market& market, int security) const;
 
-  // Every bar of the period, oldest first; the last one is today's when the security has
-  // traded today (the live quote).
+  // Every bar of the period, oldest first, with today's: the live quote for days, weeks and
+  // months, the market's minute history for the minute periods.
   std::vector<Bar> Bars(const Market& market, int security, int period);
   // The historical daily bar of `date`, none when it is not a trading day of the history.
   std::optional<Bar> DailyBar(const Market& market, int security, uint32_t date);
@@ -89,6 +89,7 @@ class PriceHistory {
   void BuildMinutes(const Market& market, int security, Cache& cache) const;
   DayPath MakePath(const Market& market, int security, const Bar& day) const;
   std::optional<Bar> TodayBar(const Market& market, int security) const;
+  void AppendTodayMinutes(const Market& market, int security, int g, std::vector<Bar>& bars) const;
 
   uint64_t seed_;
   uint32_t trading_date_;

@@ -103,10 +103,10 @@ TEST(PriceHistory, DailyBarsEndAtThePreviousCloseWithinTheLimits) {
       }
     }
     if (!s.is_index()) {
-      // The last five days average the record's volume per minute exactly.
+      // The last five days average the record's daily volume, to the hand.
       int64_t recent = 0;
       for (size_t k = bars.size() - 5; k < bars.size(); ++k) recent += bars[k].volume;
-      EXPECT_EQ(recent, int64_t{5} * 240 * s.reference);
+      EXPECT_EQ(recent, int64_t{5} * s.reference / s.volume_unit);
     }
   }
 }
@@ -270,6 +270,53 @@ TEST_F(KLineRequests, OpeningThenContinuingRequestsWalkIntoThePast) {
             std::vector<Bar>(all.end() - 20, all.end() - 15));
   EXPECT_EQ(Ask(rt::kMinute5KLineNext2, -20, stock).bars,
             std::vector<Bar>(five.end() - 40, five.end() - 20));
+}
+
+TEST_F(KLineRequests, TodayComesFromTheMarketsMinuteHistory) {
+  const Market& m = service_.market();
+  const int stock = m.categories(kShanghaiMarket)[1].start;
+  const Security& s = m.security(stock);
+  ASSERT_EQ(m.history().count(), 91);  // 09:30 .. 11:00
+
+  // The opening reply carries the day's trend so far.
+  const protocol::KLineReply opening = Ask(rt::kMinute5KLineFirst, -1000, stock);
+  ASSERT_EQ(opening.trend.size(), 91u);
+  EXPECT_EQ(opening.trend.back().price, s.quote.last);
+  EXPECT_EQ(opening.trend.back().volume, s.quote.volume);
+  EXPECT_EQ(opening.head.minutes, 91);
+
+  // Today's five-minute bars: 09:35 .. 11:00, the last one closing at the live price.
+  std::vector<Bar> today;
+  for (const Bar& b : opening.bars) {
+    if (b.date / 10000 == static_cast<int32_t>(kTradingDate % 10000)) today.push_back(b);
+  }
+  ASSERT_EQ(today.size(), 18u);
+  EXPECT_EQ(today.front().date % 10000, 935);
+  EXPECT_EQ(today.back().date % 10000, 1100);
+  EXPECT_EQ(today.back().close, s.quote.last);
+  int64_t hands = 0;
+  for (const Bar& b : today) {
+    hands += b.volume;
+    EXPECT_LE(b.low, std::min(b.open, b.close));
+    EXPECT_GE(b.high, std::max(b.open, b.close));
+    EXPECT_LE(b.high, s.quote.high);
+    EXPECT_GE(b.low, s.quote.low);
+  }
+  EXPECT_LE(hands, s.quote.volume / s.volume_unit);
+  EXPECT_GE(hands, s.quote.volume / s.volume_unit - 18);
+  // Dated in order after the history's last day.
+  EXPECT_LT(opening.bars[opening.bars.size() - 19].date, today.front().date);
+
+  // The history-day trend of today is the same minute history.
+  std::vector<Payload> replies;
+  service_.Handle(session_,
+                  protocol::BuildHistoryDayRequest(
+                      {23, SecurityCode::Make(s.type, s.code_text()), int32_t{kTradingDate}}),
+                  replies);
+  const auto trend = protocol::HistoryDayTrend::Parse(replies.at(0));
+  ASSERT_TRUE(trend.has_value());
+  EXPECT_EQ(trend->previous_close, s.prev_close);
+  EXPECT_EQ(trend->points, opening.trend);
 }
 
 TEST_F(KLineRequests, EveryPeriodAndTheIndexLayout) {
