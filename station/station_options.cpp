@@ -135,6 +135,14 @@ ParsedOptions ParseStationOptions(const std::vector<std::string>& args) {
          o.web_text = v;
          return true;
        }},
+      {"--minute-history-days",
+       [&](const std::string& v) { return ParseNumber(v, o.minute_history_days, 0, 100000); }},
+      {"--export-history",
+       [&](const std::string& v) {
+         o.export_code = v;
+         return !v.empty();
+       }},
+      {"--period", [&](const std::string& v) { return ParseNumber(v, o.export_period, 1, 7); }},
       {"--visitors",
        [&](const std::string& v) { return ParseNumber(v, o.visitors_base, 0, 1000000000); }},
       {"--tls-listen",
@@ -261,6 +269,14 @@ Market
   --no-growth-board        no growth-enterprise board: Shenzhen has 4 categories
   --update-interval S      simulated seconds between two trades of one security (default 3)
   --push-interval MS       real milliseconds between two rounds of pushed updates (default 100)
+  --minute-history-days N  trading days of 5- to 60-minute bars before the trading date
+                           (default 20)
+  --export-history CODE    write the bars of CODE (6 digits, "SH" or "SZ" before them to
+                           pick the market) as CSV to standard output and exit: date, open,
+                           high, low, close, volume, amount, as yilan-calc --raw reads them;
+                           today's bar is the quote at --clock
+  --period P               the period of --export-history: 1..4 five to sixty minutes,
+                           5 day (default), 6 week, 7 month
 
 Login and station information
   --accounts FILE          accounts, one "user password" per line, '#' starts a comment

@@ -53,6 +53,11 @@ struct StationOptions {
   std::string tls_client_ca;  // not empty: clients must show a certificate from this CA
   std::string tls_crl;        // revoked client certificates
   bool tls_only = false;      // no plain listener
+  // Trading days of minute bars before the trading date.
+  int minute_history_days = 20;
+  // --export-history: write the bars of one security as CSV instead of serving.
+  std::string export_code;  // 6 digits, optionally after "SH" or "SZ"
+  int export_period = 5;
 };
 
 struct ParsedOptions {

@@ -6,6 +6,7 @@
 
 #include "base/gbk_codec.h"
 #include "protocol/init_request.h"
+#include "protocol/kline_packets.h"
 #include "protocol/operator_notice.h"
 #include "protocol/panel_replies.h"
 #include "protocol/quote_records.h"
@@ -125,7 +126,8 @@ StationService::StationService(const StationOptions& options, AccountBook accoun
       market_(MarketOptions{options.seed, options.a_shares, options.growth_board,
                             options.update_interval}),
       trading_date_(options.trading_date ? options.trading_date : TodayDate()),
-      total_visitors_(options.visitors_base) {
+      total_visitors_(options.visitors_base),
+      kline_(options.seed, trading_date_, options.minute_history_days) {
   BuildCodeTable();
 }
 
@@ -210,7 +212,11 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
                                    std::vector<Payload>& replies, std::string* log_text) {
   const auto header = protocol::RequestHeader::Parse(request);
   if (!header) return "request shorter than its header";
+  if (protocol::KLineKindOf(header->type))
+    return kline_.HandleKLine(session, *this, request, replies);
   switch (header->type) {
+    case protocol::kHistoryDayTrend:
+      return kline_.HandleHistoryDay(session, *this, request, replies);
     case rt::kInitialization:
       HandleInitialization(request, header->sequence, replies);
       return {};
