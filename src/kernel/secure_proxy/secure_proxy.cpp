@@ -126,25 +126,41 @@ class Link : public RelayIo {
     }
   }
 
-  void Queue(std::unique_ptr<host::StreamSocket>& s, std::vector<uint8_t>& queue,
+  // Bytes waiting for a socket: written from `sent` on, compacted once half of it is out.
+  struct Pending {
+    std::vector<uint8_t> bytes;
+    size_t sent = 0;
+    bool empty() const { return sent == bytes.size(); }
+    void clear() {
+      bytes.clear();
+      sent = 0;
+    }
+  };
+
+  void Queue(std::unique_ptr<host::StreamSocket>& s, Pending& queue,
              std::span<const uint8_t> bytes) {
     if (!s) return;
-    queue.insert(queue.end(), bytes.begin(), bytes.end());
+    queue.bytes.insert(queue.bytes.end(), bytes.begin(), bytes.end());
     Flush(s, queue);
   }
 
-  void Flush(std::unique_ptr<host::StreamSocket>& s, std::vector<uint8_t>& queue) {
-    size_t done = 0;
-    while (s && done < queue.size()) {
-      const long n = s->Send(queue.data() + done, queue.size() - done);
+  void Flush(std::unique_ptr<host::StreamSocket>& s, Pending& queue) {
+    while (s && !queue.empty()) {
+      const long n = s->Send(queue.bytes.data() + queue.sent, queue.bytes.size() - queue.sent);
       if (n == host::StreamSocket::kWouldBlock) break;
       if (n <= 0) {
         queue.clear();
         return;
       }
-      done += static_cast<size_t>(n);
+      queue.sent += static_cast<size_t>(n);
     }
-    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(done));
+    if (queue.empty()) {
+      queue.clear();
+    } else if (queue.sent > queue.bytes.size() / 2) {
+      queue.bytes.erase(queue.bytes.begin(),
+                        queue.bytes.begin() + static_cast<std::ptrdiff_t>(queue.sent));
+      queue.sent = 0;
+    }
   }
 
   void CloseAll() {
@@ -158,8 +174,8 @@ class Link : public RelayIo {
   std::unique_ptr<RelaySession> session_;
   std::unique_ptr<host::StreamSocket> client_;
   std::unique_ptr<host::StreamSocket> upstream_;
-  std::vector<uint8_t> to_client_;
-  std::vector<uint8_t> to_upstream_;
+  Pending to_client_;
+  Pending to_upstream_;
   bool finishing_ = false;
   bool dead_ = false;
 };
