@@ -240,5 +240,29 @@ TEST_F(SecureLinkTest, StationBoundsTheHandshakeByTheLoginTimeout) {
       << station.Log();
 }
 
+// A login answered with "try another address" reconnects through the same relay: its number
+// serves a new request once the first session has ended.
+TEST_F(SecureLinkTest, RetryAtADynamicAddressKeepsTheRelay) {
+  ImportCertificates("");
+  support::StationLauncher second(StationArgs("station", false));
+  ASSERT_TRUE(second.started()) << second.Log();
+  std::vector<std::string> args = StationArgs("station", false);
+  for (const std::string& a : {std::string("--try-another"), std::string("--dynamic-addresses"),
+                               "127.0.0.1:" + std::to_string(second.port())})
+    args.push_back(a);
+  support::StationLauncher first(args);
+  ASSERT_TRUE(first.started()) << first.Log();
+  TempSettings settings(static_cast<uint16_t>(first.port()), "SSL");
+  RecordingWindow window;
+  Kernel kernel(settings.store());
+  Open(settings.store(), kernel, window, "127.0.0.1");
+  ASSERT_TRUE(window.Has(kClxLoggedIn))
+      << (window.Has(kClxOpenFailed) ? window.Last(kClxOpenFailed)->text : std::string());
+  const std::string status = kernel.SecureRelayStatus();
+  EXPECT_NE(status.find("\"destination\":\"127.0.0.1:" + std::to_string(second.port())),
+            std::string::npos)
+      << status;
+}
+
 }  // namespace
 }  // namespace yilan::kernel::testing

@@ -289,13 +289,12 @@ class SecureProxy : public host::Component, public host::ListeningSocketListener
     return options_.choose_file ? options_.choose_file(title) : std::string();
   }
 
-  // One session per connection number: taken by the first request that is granted or still
-  // trying; a failed attempt frees it for the kernel's retry.
+  // One session per connection number at a time. The kernel opens a new one only after it has
+  // dropped the last (a retry at another address), which the relay may not have seen yet: the
+  // newer request wins and the older session ends.
   bool Claim() {
     for (const auto& l : links_) {
-      const RelaySession& s = l->session();
-      if (!s.claimed()) continue;
-      if (s.phase() != RelaySession::Phase::kDone || s.answer() == 0x5A) return false;
+      if (l->session().claimed() && !l->dead()) l->Finish();
     }
     return true;
   }
@@ -308,7 +307,7 @@ class SecureProxy : public host::Component, public host::ListeningSocketListener
   void Reap() {
     // The last session is kept for the dump even when it has ended.
     for (auto it = links_.begin(); it != links_.end();) {
-      if ((*it)->dead() && std::next(it) != links_.end() && !(*it)->session().claimed()) {
+      if ((*it)->dead() && std::next(it) != links_.end()) {
         it = links_.erase(it);
       } else {
         ++it;
