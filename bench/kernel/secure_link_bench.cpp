@@ -11,10 +11,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <time.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <atomic>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -205,6 +207,13 @@ class Window : public base::MessageTarget {
   int messages = 0;
 };
 
+// The client's own work, which the machine's other load does not stretch.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 template <typename Done>
 bool Pump(Window& window, Done done) {
   QElapsedTimer timer;
@@ -242,13 +251,15 @@ struct Client {
     request.channel_slot = &channel;
     return k->OpenChannel(request) && Pump(window, [this] { return window.logged_in; });
   }
-  // Seconds for the whole download after one request.
-  double Fetch(int messages) {
+  // Seconds for the whole download after one request; `cpu` gets this thread's CPU seconds.
+  double Fetch(int messages, double& cpu) {
     const int before = window.messages;
     const uint8_t request[13] = {1};
     const auto start = Clock::now();
+    const double cpu_start = ThreadCpuSeconds();
     if (!k->ChannelSend(channel, request, sizeof request)) return -1;
     if (!Pump(window, [&] { return window.messages - before >= messages; })) return -1;
+    cpu = ThreadCpuSeconds() - cpu_start;
     return std::chrono::duration<double>(Clock::now() - start).count();
   }
   void Close() {
@@ -297,22 +308,28 @@ void BM_SecureLinkDownload(benchmark::State& state) {
     state.SkipWithError("cannot log in");
     return;
   }
-  double plain_total = 0, tls_total = 0;
+  double plain_total = 0, tls_total = 0, plain_cpu = 0, tls_cpu = 0;
   for (auto _ : state) {
-    const double p = plain.Fetch(download.messages);
-    const double t = secure.Fetch(download.messages);
+    double pc = 0, tc = 0;
+    const double p = plain.Fetch(download.messages, pc);
+    const double t = secure.Fetch(download.messages, tc);
     if (p < 0 || t < 0) {
       state.SkipWithError("download failed");
       return;
     }
     plain_total += p;
     tls_total += t;
+    plain_cpu += pc;
+    tls_cpu += tc;
     state.SetIterationTime(t);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["plain_ms"] = plain_total / n * 1000;
   state.counters["tls_ms"] = tls_total / n * 1000;
   state.counters["ratio"] = tls_total / plain_total;
+  // The relay and the TLS decryption run on the client's thread: its CPU time is the cost that
+  // does not depend on how loaded the machine is.
+  state.counters["cpu_ratio"] = tls_cpu / plain_cpu;
   state.counters["MiB"] = static_cast<double>(download.payload_bytes + kPushBytes) / (1 << 20);
   plain.Close();
   secure.Close();

@@ -102,7 +102,7 @@ class Link : public RelayIo {
   };
 
   void Read(bool client) {
-    uint8_t buf[16384];
+    uint8_t buf[65536];
     for (;;) {
       host::StreamSocket* s = client ? client_.get() : upstream_.get();
       if (!s || dead_) return;
@@ -140,6 +140,19 @@ class Link : public RelayIo {
   void Queue(std::unique_ptr<host::StreamSocket>& s, Pending& queue,
              std::span<const uint8_t> bytes) {
     if (!s) return;
+    if (queue.empty()) {
+      // Straight to the socket; only what it does not take waits.
+      size_t done = 0;
+      while (done < bytes.size()) {
+        const long n = s->Send(bytes.data() + done, bytes.size() - done);
+        if (n == host::StreamSocket::kWouldBlock) break;
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+      }
+      queue.clear();
+      queue.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(done), bytes.end());
+      return;
+    }
     queue.bytes.insert(queue.bytes.end(), bytes.begin(), bytes.end());
     Flush(s, queue);
   }
