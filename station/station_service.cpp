@@ -6,6 +6,7 @@
 
 #include "base/gbk_codec.h"
 #include "protocol/init_request.h"
+#include "protocol/kline_packets.h"
 #include "protocol/operator_notice.h"
 #include "protocol/panel_replies.h"
 #include "protocol/quote_records.h"
@@ -15,8 +16,9 @@
 #include "protocol/request_header.h"
 #include "protocol/request_type.h"
 #include "protocol/station_info.h"
-#include "station/ranking_service.h"
 #include "station/trend_service.h"
+#include "station/ranking_service.h"
+#include "station/info_service.h"
 
 namespace yilan::station {
 namespace {
@@ -124,7 +126,8 @@ StationService::StationService(const StationOptions& options, AccountBook accoun
       market_(MarketOptions{options.seed, options.a_shares, options.growth_board,
                             options.update_interval}),
       trading_date_(options.trading_date ? options.trading_date : TodayDate()),
-      total_visitors_(options.visitors_base) {
+      total_visitors_(options.visitors_base),
+      kline_(options.seed, trading_date_, options.minute_history_days) {
   BuildCodeTable();
 }
 
@@ -209,12 +212,22 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
                                    std::vector<Payload>& replies, std::string* log_text) {
   const auto header = protocol::RequestHeader::Parse(request);
   if (!header) return "request shorter than its header";
+  if (protocol::KLineKindOf(header->type))
+    return kline_.HandleKLine(session, *this, request, replies);
   switch (header->type) {
+    case protocol::kHistoryDayTrend:
+      return kline_.HandleHistoryDay(session, *this, request, replies);
     case rt::kInitialization:
       HandleInitialization(request, header->sequence, replies);
       return {};
     case rt::kReport:
       return HandleQuotes(session, request, header->sequence, replies);
+    case rt::kIndexTrend:
+      return HandleIndexTrend(*this, session, request, header->sequence, replies);
+    case rt::kMultiQuote:
+      return HandleMultiTrend(*this, session, request, header->sequence, replies);
+    case rt::kTickDetail:
+      return HandleTickDetail(session, request, header->sequence, replies);
     case rt::kRanking1:
     case rt::kRanking2:
     case rt::kRanking3:
@@ -224,10 +237,6 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
       return HandleRanking(session, request, replies);
     case rt::kRankingCombined:
       return HandleRankingBoxes(request, replies);
-    case rt::kIndexTrend:
-      return HandleIndexTrend(*this, session, request, header->sequence, replies);
-    case rt::kMultiQuote:
-      return HandleMultiTrend(*this, session, request, header->sequence, replies);
     case rt::kOperatorNotice: {
       // Recorded, never answered: the client expects no reply to a notice.
       const std::optional<std::string> text = protocol::ParseOperatorNotice(request);
@@ -239,6 +248,8 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
       return {};
     }
     default:
+      if (protocol::GroupOf(header->type) == 0x0B)
+        return HandleInfoRequest(*this, request, replies);
       return {};
   }
 }

@@ -21,6 +21,7 @@
 #include "shell/shell_strings.h"
 #include "shell/startup_settings.h"
 #include "shell/sys_control.h"
+#include "tools/holdings_dialog.h"
 #include "tools/user_stock_dialog.h"
 
 namespace yilan::shell {
@@ -288,6 +289,11 @@ bool CMainFrame::OnCommand(unsigned id, unsigned code) {
       return true;
     case kCmdUserStocks: {
       tools::CUserStockDialog dialog(Codes(), store_, this);
+      dialog.DoModal();
+      return true;
+    }
+    case kCmdHoldings: {
+      tools::CHoldingsDialog dialog(Codes(), store_, this);
       dialog.DoModal();
       return true;
     }

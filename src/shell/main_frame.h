@@ -51,6 +51,7 @@ inline constexpr unsigned kCmdAbout = 57664;
 inline constexpr unsigned kCmdExit = 57665;
 
 inline constexpr unsigned kCmdUserStocks = 32800;  // 设定自选股
+inline constexpr unsigned kCmdHoldings = 33108;    // 设定浮动盈亏
 inline constexpr unsigned kCmdToolBar = 59392;     // 工具条
 inline constexpr unsigned kCmdAutoScroll = 33104;  // 设置自动翻屏的选项
 inline constexpr unsigned kCmdOperatorNotice = 32908;
