@@ -48,7 +48,7 @@ const std::vector<Rule>& Rules() {
         "kernel/clx_notification.h"}},
       {"src/pages/quotes",
        {"base/", "protocol/", "host/", "resources/", "tools/", "pages/framework/", "pages/quotes/",
-        "kernel/clx_notification.h"}},
+        "analysis/", "kernel/clx_notification.h"}},
       {"src/pages/info",
        {"base/", "protocol/", "host/", "resources/", "info/", "pages/framework/", "pages/info/",
         "kernel/clx_notification.h"}},

@@ -1,0 +1,104 @@
+// KLineChart: the K-line chart of one security and period: a header strip, the price, volume and
+// indicator panes stacked over a date axis, a cursor over the bars, zoom and scroll. It holds the
+// bar history (KLineSeries), merges K-line replies into it and keeps the last bar current from
+// the pushed quotes, and hands the bars to its panes.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "analysis/kline_series.h"
+#include "pages/framework/draw_obj.h"
+#include "pages/quotes/indicator_pane.h"
+
+namespace yilan::base {
+class SettingsStore;
+}
+
+namespace yilan::pages {
+
+class KLineChart : public CDrawObj {
+ public:
+  static constexpr int kPricePane = 0;
+  static constexpr int kVolumePane = 1;
+  static constexpr int kIndicatorPane = 2;
+
+  // `indicator` is the code box's number (1..20) of the third pane's indicator.
+  KLineChart(const host::Rect& position, int indicator, int period);
+  ~KLineChart() override;
+  const char* ClassName() const override { return "KLineChart"; }
+
+  bool MoveTo(const host::Rect& rect, CBasePageView* page) override;
+  void Draw(host::Surface& surface, const host::Rect& clip) override;
+  int HitHandle(int x, int y, CBasePageView* page, bool press) override;
+  void MoveHandle(int handle, int x, int y, CBasePageView* page) override;
+  int OnKey(unsigned vk, unsigned repeat, unsigned flags, CBasePageView* page) override;
+  void Describe(JsonWriter& out) const override;
+
+  // Where the indicators' parameters per period are kept; none keeps the defaults.
+  void set_settings(const base::SettingsStore* settings) { settings_ = settings; }
+  // Returns the bars still needed (below 1: none).
+  int SetPeriod(int period, CBasePageView* page);
+  // The shown security's price divisor, decimals and previous close; drops every bar.
+  int SetSecurity(int32_t price_divisor, int price_decimals, int32_t previous_close,
+                  CBasePageView* page);
+  int Zoom(int step, CBasePageView* page);
+  int BarsNeeded() const;
+  void SetShares(float volume_share, float indicator_share, CBasePageView* page);
+  bool SwitchIndicator(std::unique_ptr<analysis::CTechAnalysisObj> indicator, CBasePageView* page);
+
+  // The records of one K-line reply; returns the number kept.
+  int AcceptBars(std::span<const analysis::KLineRecord> bars, bool has_amounts,
+                 const analysis::MarketClock& clock, CBasePageView* page);
+  // One pushed quote of the shown security; returns the changed bar or -1.
+  int ApplyPush(const analysis::KLinePush& push, const analysis::MarketClock& clock,
+                CBasePageView* page);
+  int TakeLastReplyCount() { return series_.TakeLastReplyCount(); }
+
+  // Moves the cursor to `bar` (shown); -1 hides it.
+  void MoveCursor(int bar, CBasePageView* page);
+
+  const analysis::KLineSeries& series() const { return series_; }
+  IndicatorPane& pane(int k) const { return *panes_[static_cast<size_t>(k)]; }
+  int period() const { return period_; }
+  int zoom_index() const { return zoom_index_; }
+  int cursor() const { return cursor_; }
+  bool cursor_shown() const { return cursor_shown_; }
+  int volume_divisor() const { return volume_divisor_; }
+  const std::string& period_name() const { return period_name_; }  // GBK
+  int header_height() const { return header_height_; }
+  // The labels of the date axis as drawn: (bar, text).
+  std::vector<std::pair<int, std::string>> DateLabels(int label_width) const;
+
+ private:
+  void Layout(CBasePageView* page);
+  void DrawHeader(host::Surface& surface);
+  void DrawDateAxis(host::Surface& surface);
+  void DrawCursorLine(host::Surface& surface) const;
+  void GiveData(int first_changed, CBasePageView* page);
+  int Visible() const { return panes_[0]->visible_count(); }
+  int FirstVisible() const { return panes_[0]->first_visible(); }
+
+  const base::SettingsStore* settings_ = nullptr;
+  std::array<std::unique_ptr<IndicatorPane>, 3> panes_;
+  analysis::KLineSeries series_;
+  int period_ = analysis::kKLineDay;
+  std::string period_name_;
+  int volume_divisor_ = 1;
+  int32_t price_divisor_ = 1000;
+  int price_decimals_ = 2;
+  int cursor_ = -1;
+  bool cursor_shown_ = false;
+  int zoom_index_ = -1;
+  float volume_share_ = 0.24f;
+  float indicator_share_ = 0.28f;
+  int header_height_ = 16;
+  int key_pane_ = -1;
+};
+
+// The period's name as the header shows it (GBK); empty for an unknown code.
+std::string KLinePeriodName(int period);
+
+}  // namespace yilan::pages

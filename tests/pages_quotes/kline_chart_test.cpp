@@ -1,0 +1,275 @@
+// The K-line chart and its panes on an offscreen surface: the drawing style of each indicator
+// class, candle colours, the layout, replies merged into the panes, the readouts as drawn, the
+// cursor keys and zoom, and the MIKE panel.
+#include "pages/quotes/kline_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/indicator_factory.h"
+#include "host/surface.h"
+#include "pages/framework/json_writer.h"
+#include "pages/framework/page_doc.h"
+#include "pages_framework/fake_page_frame.h"
+
+namespace yilan::pages {
+namespace {
+
+using analysis::KLineRecord;
+using host::Rect;
+
+constexpr unsigned kLeft = 37;
+constexpr unsigned kRight = 39;
+constexpr unsigned kEscape = 27;
+constexpr unsigned kHome = 36;
+constexpr unsigned kEnd = 35;
+
+// `n` daily bars of one year (28 days a month keeps every date valid), closes wandering.
+std::vector<KLineRecord> DailyBars(int n, int year, int32_t base = 10000) {
+  std::vector<KLineRecord> out;
+  for (int k = 0; k < n; ++k) {
+    KLineRecord r;
+    r.date = year * 10000 + (1 + k / 28) * 100 + 1 + k % 28;
+    r.open = base + (k * 37) % 500;
+    r.close = base + (k * 53 + 120) % 500;
+    r.high = std::max(r.open, r.close) + 40 + k % 7;
+    r.low = std::min(r.open, r.close) - 30 - k % 5;
+    r.volume = 1000 + (k * 91) % 700;
+    r.amount = r.volume * 10;
+    out.push_back(r);
+  }
+  return out;
+}
+
+analysis::MarketClock Clock() {
+  analysis::MarketClock c;
+  c.date = 20201215;
+  return c;
+}
+
+class KLineChartTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::EnsureApplication(); }
+  std::unique_ptr<KLineChart> Chart(const Rect& r, int indicator = 1) {
+    auto c = std::make_unique<KLineChart>(r, indicator, analysis::kKLineDay);
+    c->set_owner(&doc);
+    c->MoveTo({r.left, r.top, r.right, r.bottom + 1}, nullptr);
+    c->MoveTo(r, nullptr);
+    return c;
+  }
+  std::string ReadoutText(const IndicatorPane& p) {
+    std::string s;
+    for (const auto& piece : p.ReadoutPieces(nullptr)) s += piece.text + "|";
+    return s;
+  }
+  testing::FakePageFrame frame;
+  CPageDoc doc{&frame};
+};
+
+TEST(IndicatorStyle, EachClassDrawsItsOwnWay) {
+  struct Case {
+    const char* name;
+    IndicatorBars bars;
+    std::vector<LineLook> looks;  // lines 0..
+    bool panel;
+  };
+  using L = LineLook;
+  const Case cases[] = {
+      {"KLINE", IndicatorBars::kCandles, {L::kSolid, L::kSolid, L::kSolid}, false},
+      {"EXPMA", IndicatorBars::kCandles, {L::kSolid, L::kSolid}, false},
+      {"VOL", IndicatorBars::kVolumeBars, {L::kSolid, L::kSolid}, false},
+      {"MACD", IndicatorBars::kNone, {L::kSolid, L::kSolid, L::kSignedBars}, false},
+      {"DMA", IndicatorBars::kNone, {L::kSolid, L::kDotted}, false},
+      {"TRIX", IndicatorBars::kNone, {L::kSolid, L::kDotted}, false},
+      {"SAR", IndicatorBars::kOhlc, {L::kHidden, L::kHidden, L::kCircles, L::kCircles}, false},
+      {"BOLL", IndicatorBars::kOhlc, {L::kSolid, L::kSolid, L::kSolid}, false},
+      {"MIKE", IndicatorBars::kNone, {L::kHidden, L::kHidden, L::kHidden, L::kHidden}, true},
+      {"RSI", IndicatorBars::kNone, {L::kSolid, L::kSolid}, false},
+      {"W%R", IndicatorBars::kNone, {L::kSolid, L::kSolid, L::kSolid}, false},
+  };
+  for (const Case& c : cases) {
+    const IndicatorStyle s = IndicatorStyleOf(c.name);
+    EXPECT_EQ(s.bars, c.bars) << c.name;
+    EXPECT_EQ(s.panel, c.panel) << c.name;
+    for (size_t k = 0; k < c.looks.size(); ++k) {
+      EXPECT_EQ(s.Look(static_cast<int>(k)), c.looks[k]) << c.name << " line " << k;
+    }
+  }
+  EXPECT_EQ(IndicatorStyleOf("MACD").reference_colour, 50);
+  EXPECT_EQ(IndicatorStyleOf("DMI").reference_colour, 51);
+  // Every indicator the factory knows has a style that draws something.
+  for (std::string_view name : analysis::AllIndicatorNames()) {
+    const IndicatorStyle s = IndicatorStyleOf(name);
+    bool draws = s.panel || s.bars != IndicatorBars::kNone;
+    for (int k = 0; k < 4; ++k) draws = draws || s.Look(k) != LineLook::kHidden;
+    EXPECT_TRUE(draws) << name;
+  }
+}
+
+TEST_F(KLineChartTest, LayoutStacksThePanesOverTheDateAxis) {
+  auto c = Chart({0, 0, 800, 600});
+  // Usable height 578: indicator 162 (161.84), volume 139 (138.72).
+  EXPECT_EQ(c->pane(KLineChart::kIndicatorPane).position(), (Rect{0, 418, 800, 580}));
+  EXPECT_EQ(c->pane(KLineChart::kVolumePane).position(), (Rect{0, 278, 800, 417}));
+  const Rect price = c->pane(KLineChart::kPricePane).position();
+  EXPECT_EQ(price.bottom, 287) << "the price pane's bottom margin lies over the volume pane";
+  EXPECT_EQ(price.top, c->header_height());
+  // The plot keeps the margins and 12 pixels for the readout line.
+  EXPECT_EQ(c->pane(KLineChart::kIndicatorPane).plot(), (Rect{70, 430, 798, 580}));
+  EXPECT_EQ(c->pane(KLineChart::kIndicatorPane).readout_rect(), (Rect{80, 419, 768, 429}));
+  // Default pitch 4: (728 - 2) / 4 bars.
+  EXPECT_EQ(c->pane(KLineChart::kPricePane).visible_count(), 181);
+  EXPECT_EQ(c->zoom_index(), 2);
+}
+
+TEST_F(KLineChartTest, CandlesFallFilledRiseHollow) {
+  auto c = Chart({0, 0, 800, 600}, 4);  // EXPMA draws candles too
+  std::vector<KLineRecord> bars = DailyBars(2, 2020);
+  bars[0] = {20200102, 11000, 12000, 9000, 10000, 500, 5000};  // falls
+  bars[1] = {20200103, 10000, 12000, 9000, 11000, 500, 5000};  // rises
+  ASSERT_EQ(c->AcceptBars(bars, true, Clock(), nullptr), 2);
+  host::Surface s(800, 600);
+  c->Draw(s, {0, 0, 800, 600});
+  const host::ColorRef fall = frame.GetColor(48);
+  const host::ColorRef rise = frame.GetColor(41);
+  const host::ColorRef background = frame.GetColor(52);
+  ASSERT_NE(fall, rise);
+  ASSERT_NE(rise, background);
+  for (int k : {KLineChart::kPricePane, KLineChart::kIndicatorPane}) {
+    const IndicatorPane& p = c->pane(k);
+    const host::Point f = p.PixelOf(0, 10500);
+    const host::Point r = p.PixelOf(1, 10500);
+    EXPECT_EQ(s.GetPixel(f.x, f.y), fall) << "a falling body is filled, pane " << k;
+    EXPECT_EQ(s.GetPixel(f.x - 1, f.y), fall) << k;
+    EXPECT_EQ(s.GetPixel(r.x, r.y), background) << "a rising body is hollow, pane " << k;
+    EXPECT_EQ(s.GetPixel(r.x - 1, r.y), rise) << "outlined in the rise colour, pane " << k;
+    // The wick reaches the high of both bars.
+    const host::Point high = p.PixelOf(1, 11900);
+    EXPECT_EQ(s.GetPixel(high.x, high.y), rise) << k;
+  }
+  // Volume bars: the falling bar filled, the rising one outlined.
+  const IndicatorPane& v = c->pane(KLineChart::kVolumePane);
+  const host::Point vf = v.PixelOf(0, 250);
+  const host::Point vr = v.PixelOf(1, 250);
+  EXPECT_EQ(s.GetPixel(vf.x, vf.y), fall);
+  EXPECT_EQ(s.GetPixel(vr.x, vr.y), background);
+  EXPECT_EQ(s.GetPixel(vr.x - 1, vr.y), rise);
+}
+
+TEST_F(KLineChartTest, RepliesShowTheNewestBarsAndOlderHistoryShiftsTheCursor) {
+  auto c = Chart({0, 0, 300, 400});
+  const int visible = c->pane(0).visible_count();
+  ASSERT_EQ(visible, 56);
+  ASSERT_EQ(c->AcceptBars(DailyBars(120, 2020), true, Clock(), nullptr), 120);
+  EXPECT_EQ(c->TakeLastReplyCount(), 120);
+  EXPECT_FALSE(c->cursor_shown());
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(c->pane(k).bars(), 120) << k;
+    EXPECT_EQ(c->pane(k).first_visible(), 120 - visible) << "newest bars right-aligned, " << k;
+    EXPECT_EQ(c->pane(k).cursor(), 119) << "readouts on the newest bar, " << k;
+    EXPECT_FALSE(c->pane(k).ReadoutPieces(nullptr).empty()) << k;
+  }
+  EXPECT_EQ(ReadoutText(c->pane(KLineChart::kPricePane)).substr(0, 5), "5PMA|");
+
+  c->MoveCursor(110, nullptr);
+  ASSERT_EQ(c->AcceptBars(DailyBars(100, 2019), true, Clock(), nullptr), 100);
+  EXPECT_EQ(c->series().size(), 220);
+  EXPECT_EQ(c->cursor(), 210) << "the shown cursor stays on its bar";
+  EXPECT_TRUE(c->cursor_shown());
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(c->pane(k).bars(), 220) << k;
+}
+
+TEST_F(KLineChartTest, ReadoutValuesMatchTheLinesAndWrShowsItsComplement) {
+  auto c = Chart({0, 0, 800, 600}, analysis::IndicatorIndexOf("W%R"));
+  ASSERT_EQ(c->AcceptBars(DailyBars(60, 2020), true, Clock(), nullptr), 60);
+  const IndicatorPane& p = c->pane(KLineChart::kIndicatorPane);
+  const auto* wr = p.indicator();
+  ASSERT_EQ(wr->Name(), "W%R");
+  const int32_t stored = wr->Line(0)[59];
+  ASSERT_NE(stored, analysis::kUndefined);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%.2f", (10000 - stored) / 100.0);
+  const auto pieces = p.ReadoutPieces(nullptr);
+  ASSERT_GE(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].text, "10WR");
+  EXPECT_EQ(pieces[1].text, expected);
+  // The 0WR lines are undefined: their names stand a fixed gap apart.
+  ASSERT_EQ(pieces.size(), 4u);
+  EXPECT_EQ(pieces[3].x - pieces[2].x, static_cast<int>(pieces[2].text.size()) * 6 + 20);
+
+  // The price pane shows the averages of the close with the price divisor.
+  const IndicatorPane& price = c->pane(KLineChart::kPricePane);
+  const int32_t ma5 = price.indicator()->Line(0)[59];
+  std::snprintf(expected, sizeof expected, "%.2f", ma5 / 1000.0);
+  EXPECT_EQ(price.ReadoutPieces(nullptr)[1].text, expected);
+}
+
+TEST_F(KLineChartTest, CursorKeysAndZoom) {
+  auto c = Chart({0, 0, 300, 400});
+  ASSERT_EQ(c->AcceptBars(DailyBars(120, 2020), true, Clock(), nullptr), 120);
+  const int first = c->pane(0).first_visible();
+  EXPECT_EQ(c->OnKey(kEscape, 1, 0, nullptr), 0) << "Esc without a cursor is not taken";
+  EXPECT_EQ(c->OnKey(kLeft, 1, 0, nullptr), 1);
+  EXPECT_TRUE(c->cursor_shown());
+  EXPECT_EQ(c->cursor(), 119) << "Left shows the cursor on the last visible bar";
+  EXPECT_EQ(c->OnKey(kLeft, 1, 0, nullptr), 1);
+  EXPECT_EQ(c->cursor(), 118);
+  EXPECT_EQ(c->OnKey(kHome, 1, 0, nullptr), 1);
+  EXPECT_EQ(c->cursor(), first);
+  EXPECT_EQ(c->OnKey(kHome, 1, 0x0008, nullptr), 1);
+  EXPECT_EQ(c->cursor(), 0);
+  EXPECT_EQ(c->pane(0).first_visible(), 0) << "the panes scroll to the cursor";
+  EXPECT_EQ(c->OnKey(kLeft, 1, 0, nullptr), 0) << "at bar 0 the page asks for older bars";
+  EXPECT_EQ(c->OnKey(kRight, 1, 0x0008, nullptr), 1);
+  EXPECT_EQ(c->cursor(), 56 / 4);
+  EXPECT_EQ(c->OnKey(kEnd, 1, 0x0008, nullptr), 1);
+  EXPECT_EQ(c->cursor(), 119);
+  EXPECT_EQ(c->OnKey(kEscape, 1, 0, nullptr), 1);
+  EXPECT_FALSE(c->cursor_shown());
+  // Without a cursor End and Home step through the indicators.
+  EXPECT_EQ(c->OnKey(kEnd, 1, 0, nullptr), 1);
+  EXPECT_EQ(c->pane(2).indicator()->Name(), "DMI");
+  EXPECT_EQ(c->OnKey(kHome, 1, 0, nullptr), 1);
+  EXPECT_EQ(c->pane(2).indicator()->Name(), "MACD");
+
+  // Zoom: pitch table and the bars still needed.
+  EXPECT_LT(c->Zoom(1, nullptr), 1) << "pitch 5 shows fewer bars than held";
+  EXPECT_EQ(c->pane(0).pitch(), 5);
+  for (int k = 0; k < 6; ++k) c->Zoom(-1, nullptr);
+  EXPECT_EQ(c->zoom_index(), 0);
+  EXPECT_EQ(c->pane(0).pitch(), 1);
+  EXPECT_GE(c->Zoom(0, nullptr), 0);
+  for (int k = 0; k < 7; ++k) c->Zoom(1, nullptr);
+  EXPECT_EQ(c->zoom_index(), 7);
+  EXPECT_EQ(c->Zoom(1, nullptr), 0) << "past the last zoom nothing changes";
+  EXPECT_EQ(c->pane(0).body_width(), 7);
+}
+
+TEST_F(KLineChartTest, MikePanelHoldsTheLevelsAndNeverTurnsInsideOut) {
+  auto c = Chart({0, 0, 800, 600}, analysis::IndicatorIndexOf("MIKE"));
+  ASSERT_EQ(c->AcceptBars(DailyBars(60, 2020), true, Clock(), nullptr), 60);
+  const IndicatorPane& p = c->pane(KLineChart::kIndicatorPane);
+  const auto cells = p.PanelCells();
+  for (const auto& row : cells)
+    for (const std::string& cell : row) EXPECT_FALSE(cell.empty());
+  EXPECT_TRUE(p.ReadoutPieces(nullptr).empty()) << "MIKE's readout is its panel";
+  EXPECT_EQ(p.PanelRect(), (Rect{110, 450, 758, 560}));
+
+  auto small = Chart({0, 0, 120, 120}, analysis::IndicatorIndexOf("MIKE"));
+  const Rect r = small->pane(KLineChart::kIndicatorPane).PanelRect();
+  EXPECT_LE(r.left, r.right);
+  EXPECT_LE(r.top, r.bottom);
+  host::Surface s(120, 120);
+  small->Draw(s, {0, 0, 120, 120});  // nothing to draw, nothing to crash
+
+  JsonWriter out;
+  c->Describe(out);
+  EXPECT_NE(out.str().find("\"panel\""), std::string::npos);
+  EXPECT_NE(out.str().find("\"records\":60"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace yilan::pages
