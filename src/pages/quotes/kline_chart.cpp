@@ -9,6 +9,9 @@
 #include "pages/framework/base_page_view.h"
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_frame.h"
+#include "protocol/code_table.h"
+#include "protocol/kline_packets.h"
+#include "protocol/quote_records.h"
 
 namespace yilan::pages {
 
@@ -129,6 +132,58 @@ int KLineChart::SetSecurity(int32_t price_divisor, int price_decimals, int32_t p
   cursor_shown_ = false;
   zoom_index_ = -1;
   return Zoom(0, page);
+}
+
+int KLineChart::SetSecurity(const protocol::CodeRecord& record, CBasePageView* page) {
+  security_ = record;
+  const PageFrame* frame = Frame();
+  const protocol::CodeTable* codes = frame ? frame->Codes() : nullptr;
+  const int divisor = codes ? codes->PriceDivisor(record.code.type) : 1000;
+  return SetSecurity(divisor, protocol::PriceDecimals(record.code), record.previous_close, page);
+}
+
+analysis::MarketClock KLineChart::Clock() const {
+  analysis::MarketClock clock;
+  const PageFrame* frame = Frame();
+  const protocol::CodeTable* codes = frame ? frame->Codes() : nullptr;
+  const protocol::MarketInfo* market = codes ? codes->ValidMarket(security_.code.type) : nullptr;
+  if (market) clock.date = static_cast<int32_t>(market->date);
+  return clock;
+}
+
+void KLineChart::OnReply(const PageReply& reply, CBasePageView* page) {
+  if (reply.type() == protocol::request_type::kQuoteUpdate) {
+    const protocol::QuoteUpdateList updates = protocol::QuoteUpdateList::Of(reply.payload);
+    const analysis::MarketClock clock = Clock();
+    if (clock.date <= 0) return;  // no market descriptor, no trading day to date the bar
+    const bool index = protocol::IsIndex(security_.code.type);
+    for (size_t k = 0; k < updates.size(); ++k) {
+      const protocol::QuoteUpdate u = updates[k];
+      if (u.position != 0) continue;
+      analysis::KLinePush push;
+      push.minute_index = u.minute;
+      push.price = u.quote.last;
+      push.cumulative_volume = u.quote.volume;
+      push.lot_size = index ? 1 : u.quote.VolumeUnit();
+      ApplyPush(push, clock, page);
+    }
+    return;
+  }
+  if (reply.group() != protocol::kKLineGroup) return;
+  const std::optional<protocol::KLineReply> parsed =
+      protocol::ParseKLineReply(reply.payload, protocol::IsIndex(security_.code.type));
+  if (!parsed || parsed->bars.empty()) return;
+  std::vector<analysis::KLineRecord> bars;
+  bars.reserve(parsed->bars.size());
+  for (const protocol::KLineBar& b : parsed->bars) {
+    bars.push_back({b.date, b.open, b.high, b.low, b.close, b.volume, b.amount});
+  }
+  if (parsed->kind == protocol::KLineKind::kPlain) {
+    series_.SetLastCumulativeVolume(0);
+  } else if (!parsed->index) {
+    series_.SetLastCumulativeVolume(parsed->head.quote.volume);
+  }
+  AcceptBars(bars, parsed->has_amounts, Clock(), page);
 }
 
 int KLineChart::Zoom(int step, CBasePageView* page) {

@@ -12,6 +12,7 @@
 #include "analysis/kline_series.h"
 #include "pages/framework/draw_obj.h"
 #include "pages/quotes/indicator_pane.h"
+#include "protocol/code_record.h"
 
 namespace yilan::base {
 class SettingsStore;
@@ -31,6 +32,8 @@ class KLineChart : public CDrawObj {
   const char* ClassName() const override { return "KLineChart"; }
 
   bool MoveTo(const host::Rect& rect, CBasePageView* page) override;
+  // K-line replies of the shown security and the pushed quotes at position 0.
+  void OnReply(const PageReply& reply, CBasePageView* page) override;
   void Draw(host::Surface& surface, const host::Rect& clip) override;
   int HitHandle(int x, int y, CBasePageView* page, bool press) override;
   void MoveHandle(int handle, int x, int y, CBasePageView* page) override;
@@ -44,6 +47,9 @@ class KLineChart : public CDrawObj {
   // The shown security's price divisor, decimals and previous close; drops every bar.
   int SetSecurity(int32_t price_divisor, int price_decimals, int32_t previous_close,
                   CBasePageView* page);
+  // The same from a code-table record, with the divisor of its category.
+  int SetSecurity(const protocol::CodeRecord& record, CBasePageView* page);
+  const protocol::CodeRecord& security() const { return security_; }
   int Zoom(int step, CBasePageView* page);
   int BarsNeeded() const;
   void SetShares(float volume_share, float indicator_share, CBasePageView* page);
@@ -81,7 +87,10 @@ class KLineChart : public CDrawObj {
   int Visible() const { return panes_[0]->visible_count(); }
   int FirstVisible() const { return panes_[0]->first_visible(); }
 
+  analysis::MarketClock Clock() const;
+
   const base::SettingsStore* settings_ = nullptr;
+  protocol::CodeRecord security_{};
   std::array<std::unique_ptr<IndicatorPane>, 3> panes_;
   analysis::KLineSeries series_;
   int period_ = analysis::kKLineDay;

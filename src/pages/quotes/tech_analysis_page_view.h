@@ -1,0 +1,100 @@
+// The technical-analysis pages: the K-line chart of one security and period with the
+// security's name and quote panels in a right-hand column (CTechAnalisysPageView, kind 99), and
+// the large-screen variant with the market's indices instead of the quote panel, which shows the
+// intraday trend of the newest bar by itself (CBigTechAnalisysPageView, kind 52).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "pages/framework/base_page_view.h"
+#include "protocol/code_record.h"
+#include "protocol/request_type.h"
+
+namespace yilan::pages {
+
+class KLineChart;
+class StockNamePanel;
+class StockQuotePanel;
+class IndexQuotePanel;
+
+// Where the next K-line request stands.
+enum class KLineRequestState { kOpening = 1, kContinuing = 2, kNothing = 3, kPeriodChanged = 4 };
+
+// The three request types of a period code: plain, opening and continuing.
+struct KLineRequestTypes {
+  protocol::RequestType plain = 0;
+  protocol::RequestType opening = 0;
+  protocol::RequestType continuing = 0;
+  friend bool operator==(const KLineRequestTypes&, const KLineRequestTypes&) = default;
+};
+KLineRequestTypes KLineRequestTypesOf(int period);
+
+class CTechAnalisysPageView : public CBasePageView {
+ public:
+  const char* ClassName() const override { return "CTechAnalisysPageView"; }
+  void InitialUpdate() override;
+  bool LayoutPage() override;
+  void RequestData() override;
+  int OnPageKey(unsigned vk, unsigned repeat, unsigned flags) override;
+  std::span<const ReplyRule> ReplyRules() const override;
+  void DescribePage(JsonWriter& out) const override;
+
+  // The user picked another security while the page is shown.
+  void SwitchSecurity(const protocol::CodeRecord& record);
+  // F8 or "08": the next period, after the monthly one the five-minute one.
+  void ChangePeriod();
+
+  KLineChart* chart() const { return chart_; }
+  KLineRequestState request_state() const { return state_; }
+  int16_t requested_count() const { return count_; }
+  int period() const { return period_; }
+  const KLineRequestTypes& request_types() const { return types_; }
+
+ protected:
+  // The right column's own objects, after the chart and the name panel.
+  virtual void AddColumnObjects();
+  virtual void GiveColumnSecurity();
+  virtual int ColumnWidth() const;
+  virtual void LayoutColumn(const host::Rect& column, int top);
+  // Asks for `needed` more bars when there are any to ask for.
+  void AskFor(int needed);
+
+  protocol::CodeRecord security_{};
+  KLineChart* chart_ = nullptr;
+  StockNamePanel* name_ = nullptr;
+  StockQuotePanel* quote_ = nullptr;
+  bool quote_visible_ = true;
+  bool outstanding_ = false;
+  bool layout_latch_ = false;
+  KLineRequestState state_ = KLineRequestState::kOpening;
+  KLineRequestTypes types_;
+  int16_t count_ = 0;
+  int period_ = 5;
+};
+
+class CBigTechAnalisysPageView : public CTechAnalisysPageView {
+ public:
+  const char* ClassName() const override { return "CBigTechAnalisysPageView"; }
+  int OnPageKey(unsigned vk, unsigned repeat, unsigned flags) override;
+  host::LResult OnClxNotify(host::WParam flag, const kernel::ClxNotification& n) override;
+  void DescribePage(JsonWriter& out) const override;
+  bool auto_entered() const { return auto_enter_; }
+
+ protected:
+  void AddColumnObjects() override;
+  void GiveColumnSecurity() override;
+  int ColumnWidth() const override;
+  void LayoutColumn(const host::Rect& column, int top) override;
+
+ private:
+  IndexQuotePanel* index_ = nullptr;
+  std::array<protocol::CodeRecord, 3> indices_{};
+  int index_count_ = 0;
+  bool auto_enter_ = false;
+};
+
+std::unique_ptr<CBasePageView> CreateTechAnalysisPage();
+std::unique_ptr<CBasePageView> CreateBigTechAnalysisPage();
+
+}  // namespace yilan::pages
