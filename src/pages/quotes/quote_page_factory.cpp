@@ -1,13 +1,13 @@
 #include "pages/quotes/quote_page_factory.h"
 
-#include "pages/quotes/combined_ranking_page_view.h"
 #include "pages/quotes/fen_price_table_page_view.h"
 #include "pages/quotes/report_page_view.h"
-#include "pages/quotes/special_report_page_view.h"
+#include "pages/quotes/trend_pages.h"
 #include "pages/quotes/stock_deal_table_page_view.h"
+#include "pages/quotes/combined_ranking_page_view.h"
+#include "pages/quotes/special_report_page_view.h"
 #include "pages/quotes/stock_page_view.h"
 #include "pages/quotes/tech_analysis_page_view.h"
-#include "pages/quotes/trend_pages.h"
 
 namespace yilan::pages {
 
