@@ -219,13 +219,13 @@ TEST_F(KLineChartTest, CursorKeysAndZoom) {
   EXPECT_EQ(c->cursor(), 118);
   EXPECT_EQ(c->OnKey(kHome, 1, 0, nullptr), 1);
   EXPECT_EQ(c->cursor(), first);
-  EXPECT_EQ(c->OnKey(kHome, 1, 0x0008, nullptr), 1);
+  EXPECT_EQ(c->OnCursorKey(kHome, true, nullptr), 1);
   EXPECT_EQ(c->cursor(), 0);
   EXPECT_EQ(c->pane(0).first_visible(), 0) << "the panes scroll to the cursor";
   EXPECT_EQ(c->OnKey(kLeft, 1, 0, nullptr), 0) << "at bar 0 the page asks for older bars";
-  EXPECT_EQ(c->OnKey(kRight, 1, 0x0008, nullptr), 1);
+  EXPECT_EQ(c->OnCursorKey(kRight, true, nullptr), 1);
   EXPECT_EQ(c->cursor(), 56 / 4);
-  EXPECT_EQ(c->OnKey(kEnd, 1, 0x0008, nullptr), 1);
+  EXPECT_EQ(c->OnCursorKey(kEnd, true, nullptr), 1);
   EXPECT_EQ(c->cursor(), 119);
   EXPECT_EQ(c->OnKey(kEscape, 1, 0, nullptr), 1);
   EXPECT_FALSE(c->cursor_shown());

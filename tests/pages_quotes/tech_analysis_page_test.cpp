@@ -194,7 +194,7 @@ TEST_F(TechAnalysisPageTest, DailyPageAsksForWhatItShowsAndReadoutsMatchTheCalcu
   // last reply brought.
   const size_t before = frame.requests.size();
   page->OnPageKey(kLeft, 1, 0);
-  page->OnPageKey(kHome, 1, 0x0008);
+  chart->OnCursorKey(kHome, true, page);
   EXPECT_EQ(chart->cursor(), 0);
   page->OnPageKey(kLeft, 1, 0);
   ASSERT_GT(frame.requests.size(), before);

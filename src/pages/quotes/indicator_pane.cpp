@@ -513,7 +513,7 @@ void IndicatorPane::Describe(JsonWriter& out) const {
   out.Key("pitch").Int(pitch_);
   out.Key("body_width").Int(body_);
   out.Key("first_visible").Int(first_visible_);
-  out.Key("visible").Int(visible_);
+  out.Key("visible_count").Int(visible_);
   out.Key("cursor").Int(cursor_);
   out.Key("divisor").Int(price_divisor());
   out.Key("decimals").Int(decimals());

@@ -6,6 +6,7 @@
 
 #include "analysis/indicator_factory.h"
 #include "host/surface.h"
+#include "host/virtual_keys.h"
 #include "pages/framework/base_page_view.h"
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_frame.h"
@@ -33,8 +34,6 @@ constexpr unsigned kEnd = 35;
 constexpr unsigned kHome = 36;
 constexpr unsigned kLeft = 37;
 constexpr unsigned kRight = 39;
-// The flags word of a key carries the control key in this bit.
-constexpr unsigned kControlFlag = 0x0008;
 
 host::Font FontOf(const PageFrame* frame, int number) {
   host::Font f = frame ? frame->GetFont(number) : host::Font();
@@ -263,7 +262,10 @@ int KLineChart::OnKey(unsigned vk, unsigned repeat, unsigned flags, CBasePageVie
     const int taken = panes_[static_cast<size_t>(key_pane_)]->OnKey(vk, repeat, flags, page);
     if (taken) return taken;
   }
-  const bool ctrl = (flags & kControlFlag) != 0;
+  return OnCursorKey(vk, host::IsKeyDown(host::VK_CONTROL), page);
+}
+
+int KLineChart::OnCursorKey(unsigned vk, bool ctrl, CBasePageView* page) {
   const int bars = series_.size();
   const int first = FirstVisible();
   const int last_visible = std::min(bars, first + Visible()) - 1;
@@ -461,7 +463,7 @@ void KLineChart::Describe(JsonWriter& out) const {
   out.Key("zoom_index").Int(zoom_index_);
   out.Key("pitch").Int(panes_[0]->pitch());
   out.Key("first_visible").Int(FirstVisible());
-  out.Key("visible").Int(Visible());
+  out.Key("visible_count").Int(Visible());
   out.Key("cursor").Int(cursor_);
   out.Key("cursor_shown").Bool(cursor_shown_);
   out.Key("panes").BeginArray();

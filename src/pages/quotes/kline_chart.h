@@ -38,6 +38,8 @@ class KLineChart : public CDrawObj {
   int HitHandle(int x, int y, CBasePageView* page, bool press) override;
   void MoveHandle(int handle, int x, int y, CBasePageView* page) override;
   int OnKey(unsigned vk, unsigned repeat, unsigned flags, CBasePageView* page) override;
+  // The cursor keys with the control key held (`ctrl`) or not; 0 when not taken.
+  int OnCursorKey(unsigned vk, bool ctrl, CBasePageView* page);
   void Describe(JsonWriter& out) const override;
 
   // Where the indicators' parameters per period are kept; none keeps the defaults.
