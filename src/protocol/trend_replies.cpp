@@ -88,6 +88,49 @@ std::vector<uint8_t> BuildMultiTrendReply(const ReplyHeader& header, uint16_t po
   return writer.Take();
 }
 
+LeadTrendPoint LeadTrendReply::operator[](size_t i) const {
+  const uint8_t* p = points.data() + i * LeadTrendPoint::kSize;
+  return {static_cast<int32_t>(LoadU32(p)), static_cast<int32_t>(LoadU32(p + 4)),
+          static_cast<int16_t>(LoadU16(p + 8)), static_cast<int16_t>(LoadU16(p + 10)),
+          static_cast<int16_t>(LoadU16(p + 12))};
+}
+
+std::optional<LeadTrendReply> LeadTrendReply::Parse(std::span<const uint8_t> payload,
+                                                    size_t capacity) {
+  if (payload.size() < kPointsOffset) return std::nullopt;
+  const auto head = LeadHead::Parse(payload);
+  if (!head) return std::nullopt;
+  LeadTrendReply reply;
+  reply.head = *head;
+  const uint16_t count = LoadU16(payload.data() + kCountOffset);
+  if (count & 0x8000) return reply;
+  const size_t present = (payload.size() - kPointsOffset) / LeadTrendPoint::kSize;
+  const size_t n = std::min({size_t{count}, present, capacity});
+  reply.points = payload.subspan(kPointsOffset, n * LeadTrendPoint::kSize);
+  return reply;
+}
+
+std::vector<uint8_t> BuildLeadTrendReply(const ReplyHeader& header, const LeadHead& head,
+                                         std::span<const LeadTrendPoint> points) {
+  const auto n = static_cast<uint16_t>(std::min<size_t>(points.size(), 0x7FFF));
+  ByteWriter writer(LeadTrendReply::kPointsOffset + n * LeadTrendPoint::kSize);
+  header.Write(writer);
+  writer.PadTo(LeadHead::kHighOffset);
+  writer.I32(head.high);
+  writer.I32(head.low);
+  writer.I32(head.value.value_or(0));
+  writer.PadTo(LeadTrendReply::kCountOffset);
+  writer.U16(n);
+  for (const LeadTrendPoint& p : points.first(n)) {
+    writer.I32(p.value);
+    writer.I32(p.volume);
+    writer.I16(p.change);
+    writer.I16(p.first);
+    writer.I16(p.second);
+  }
+  return writer.Take();
+}
+
 std::vector<uint8_t> BuildMultiTrendRequest(uint8_t sequence, std::span<const SecurityCode> codes) {
   RequestBuilder builder(request_type::kMultiQuote, sequence);
   for (const SecurityCode& code : codes) builder.AddCode(code);

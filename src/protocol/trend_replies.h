@@ -93,6 +93,40 @@ std::vector<uint8_t> BuildMultiTrendReply(const ReplyHeader& header, uint16_t po
                                           const SecurityCode& code, const QuoteBlock& quote,
                                           std::span<const TrendPoint> points);
 
+// Reply 0x0700, the index trend with its breadth: the day's high at 32, low at 36 (and the
+// leading value at 40, see LeadHead), the count at 102 and points of 14 bytes from 104: value,
+// cumulative volume, the second line's change from the previous close in 0.01 % (0: as the point
+// before), and two breadth counts.
+struct LeadTrendPoint {
+  static constexpr size_t kSize = 14;
+
+  int32_t value = 0;
+  int32_t volume = 0;
+  int16_t change = 0;
+  int16_t first = 0;
+  int16_t second = 0;
+
+  friend bool operator==(const LeadTrendPoint&, const LeadTrendPoint&) = default;
+};
+
+struct LeadTrendReply {
+  static constexpr size_t kCountOffset = 102;
+  static constexpr size_t kPointsOffset = 104;
+
+  LeadHead head;
+  // Cut to the capacity and to the whole points present; none for a count with its top bit set.
+  std::span<const uint8_t> points;
+
+  size_t size() const { return points.size() / LeadTrendPoint::kSize; }
+  LeadTrendPoint operator[](size_t i) const;
+
+  // nullopt when the payload ends before the count.
+  static std::optional<LeadTrendReply> Parse(std::span<const uint8_t> payload,
+                                             size_t capacity = kTrendCapacity);
+};
+std::vector<uint8_t> BuildLeadTrendReply(const ReplyHeader& header, const LeadHead& head,
+                                         std::span<const LeadTrendPoint> points);
+
 // Request 0x0D00: 6 + 7n bytes, the codes in the page's order.
 std::vector<uint8_t> BuildMultiTrendRequest(uint8_t sequence, std::span<const SecurityCode> codes);
 

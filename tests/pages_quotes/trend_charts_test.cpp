@@ -306,6 +306,40 @@ TEST_F(IndexTrendTest, PushesUpdateTheMinuteOrFillTheGapToANewOne) {
   EXPECT_EQ(trend->count(), 6);
 }
 
+TEST_F(IndexTrendTest, BreadthReplyAddsTheSecondLineAndBarsAndPushesExtendThem) {
+  protocol::ReplyHeader h;
+  h.type = rt::kLeadIndicator;
+  // A zero change at the first point is the previous close; later zeros repeat the last change.
+  const std::vector<protocol::LeadTrendPoint> points{{1001000, 10, 0, 30, 10},
+                                                     {1002000, 20, 100, 25, 30},
+                                                     {1003000, 30, 0, 20, 20},
+                                                     {1004000, 40, 0, 10, 15},
+                                                     {1005000, 50, -50, 5, 0}};
+  const std::vector<uint8_t> reply = protocol::BuildLeadTrendReply(h, {1006000, 999000, 1}, points);
+  const std::vector<uint8_t> copy = reply;
+  Deliver(reply);
+  EXPECT_EQ(reply, copy) << "the reply is read, never written";
+  ASSERT_EQ(trend->count(), 5);
+  EXPECT_EQ(std::vector<int32_t>(trend->second_line().begin(), trend->second_line().begin() + 5),
+            (std::vector<int32_t>{1000000, 1010000, 1010000, 1010000, 995000}));
+  EXPECT_EQ(std::vector<int32_t>(trend->bars().begin(), trend->bars().begin() + 5),
+            (std::vector<int32_t>{20, -5, 0, -5, 5}));
+  Deliver(Push({Update(7, 1007000, 70)}));
+  ASSERT_EQ(trend->count(), 8);
+  for (int i = 5; i < 8; ++i) {
+    EXPECT_EQ(trend->second_line()[static_cast<size_t>(i)], 995000) << i;
+    EXPECT_EQ(trend->bars()[static_cast<size_t>(i)], 0) << i;
+  }
+}
+
+TEST_F(IndexTrendTest, PushGapsBeforeAnyBreadthReplyTouchOnlyPricesAndVolumes) {
+  Deliver(Trend({{1001000, 10}}));
+  Deliver(Push({Update(4, 1002000, 20)}));
+  EXPECT_EQ(trend->count(), 5);
+  EXPECT_TRUE(trend->second_line().empty());
+  EXPECT_TRUE(trend->bars().empty());
+}
+
 TEST_F(IndexTrendTest, CursorKeysAndTheReadout) {
   Deliver(Trend({{1001000, 10}, {1002000, 30}, {1003000, 60}}));
   struct Step {
