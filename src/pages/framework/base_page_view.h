@@ -190,6 +190,8 @@ class CBasePageView : public host::Window {
   void OnSize(unsigned type, int cx, int cy) override;
 
   void set_scroll_extent(host::Size s) { scroll_extent_ = s; }
+  // A page's own state for Describe, as keys of the page's object before its display list.
+  virtual void DescribePage(JsonWriter& out) const;
 
  private:
   void SetOverlay(std::optional<host::Rect> rect);
