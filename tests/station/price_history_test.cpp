@@ -256,6 +256,8 @@ TEST_F(KLineRequests, OpeningThenContinuingRequestsWalkIntoThePast) {
   ASSERT_EQ(oldest.bars, std::vector<Bar>(all.begin(), all.end() - 80));
   EXPECT_TRUE(Ask(rt::kDailyKLineNext2, -30, stock, 12).bars.empty());
 
+  // A count of 0 asks for the newest 500.
+  EXPECT_EQ(Ask(rt::kDailyKLineFirst, 0, stock).bars, std::vector<Bar>(all.end() - 500, all.end()));
   // A plain request starts again from the newest bar.
   EXPECT_EQ(Ask(rt::kDailyKLineNext1, -10, stock).bars,
             std::vector<Bar>(all.end() - 10, all.end()));

@@ -709,6 +709,7 @@ void CDrawTable::Describe(JsonWriter& out) const {
     out.RectArray(r.left, r.top, r.right, r.bottom);
   }
   out.EndArray();
+  DescribeExtra(out);
   out.EndObject();
 }
 

@@ -149,6 +149,8 @@ class CDrawTable : public CDrawObj {
 
  protected:
   const TableSpec& SpecOf(int index) const;
+  // Fields of a table kind of its own, written at the end of Describe's object.
+  virtual void DescribeExtra(JsonWriter&) const {}
 
  private:
   struct Inner {

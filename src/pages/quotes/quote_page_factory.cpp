@@ -1,5 +1,6 @@
 #include "pages/quotes/quote_page_factory.h"
 
+#include "pages/quotes/period_report_page_view.h"
 #include "pages/quotes/report_page_view.h"
 
 namespace yilan::pages {
@@ -11,6 +12,9 @@ PageFactory QuotePageFactory(int32_t kind) {
     case 117:
     case 118:
       return &CreateReportPage;
+    case kPeriodReportPageKind:
+    case kIndexPeriodReportPageKind:
+      return &CreatePeriodReportPage;
     default:
       // 115, the profit-and-loss report, has a table of its own.
       return nullptr;
