@@ -56,6 +56,34 @@ int KLinePeriodMinutes(int period) {
   }
 }
 
+KLinePeriodInfo KLinePeriodOf(int period) {
+  static constexpr const char* kNames[] = {
+      "5\xB7\xD6\xD6\xD3",  "15\xB7\xD6\xD6\xD3", "30\xB7\xD6\xD6\xD3",  // 5分钟 15分钟 30分钟
+      "60\xB7\xD6\xD6\xD3", "\xC8\xD5\xCF\xDF",   "\xD6\xDC\xCF\xDF",    // 60分钟 日线 周线
+      "\xD4\xC2\xCF\xDF"};                                               // 月线
+  static constexpr uint16_t kBases[] = {0x0930, 0x0940, 0x0950, 0x0960, 0, 0x0980, 0x0990};
+  KLinePeriodInfo info;
+  const bool known = period >= 1 && period <= 7;
+  if (known) info.name = kNames[period - 1];
+  if (period == kKLineDay) {
+    info.plain = 0x0911;
+    info.continuing = 0x0912;
+    info.opening = 0x0920;
+  } else {
+    const uint16_t base = known ? kBases[period - 1] : 0x0900;
+    info.plain = base | 1;
+    info.continuing = base | 2;
+    info.opening = base | 3;
+  }
+  // Codes outside the table keep the divisor of a day rather than none at all.
+  info.volume_divisor = period == kKLineWeek || period == kKLineMonth ? 10 : 1;
+  return info;
+}
+
+int16_t KLineRequestCount(int bars) {
+  return static_cast<int16_t>(-std::clamp(bars, 0, 32767));
+}
+
 int64_t KLineDate::SortKey() const {
   return ((int64_t{year} * 100 + month) * 100 + day) * 10000 + hour * 100 + minute;
 }
