@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "analysis/calc/bar_csv.h"
@@ -425,6 +426,47 @@ TEST(HistoryExport, TheCsvIsWhatTheCalculatorReads) {
   std::string error;
   EXPECT_EQ(ExportHistory(service, "999999", kPeriodDay, error), "");
   EXPECT_NE(error, "");
+}
+
+std::string RunShell(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  return out;
+}
+
+TEST(HistoryExport, TheProgramWritesWhatTheStationServesAndTheCalculatorTakesIt) {
+  const std::string station = std::string(YILAN_BIN_DIR) + "/yilan-station";
+  const std::string options = " --seed 11 --date 20240315 --clock 15:10 --shares 60";
+  StationOptions o;
+  o.seed = 11;
+  o.trading_date = 20240315;
+  o.clock_seconds = 15 * 3600 + 600;
+  o.a_shares = 60;
+  StationService service(o, AccountBook::Guest());
+  service.AdvanceTo(o.clock_seconds);
+  for (const int period : {2, kPeriodDay, kPeriodWeek}) {
+    SCOPED_TRACE(period);
+    const std::string csv = RunShell(station + " --export-history SZ000001 --period " +
+                                     std::to_string(period) + options);
+    std::string error;
+    EXPECT_EQ(csv, ExportHistory(service, "SZ000001", period, error));
+    // Today's bar closes at the close of the simulated day.
+    const int i = FindExportCode(service.market(), "SZ000001");
+    const std::string last_line = csv.substr(csv.rfind('\n', csv.size() - 2) + 1);
+    EXPECT_NE(last_line.find("," + std::to_string(service.market().security(i).quote.last) + ","),
+              std::string::npos)
+        << last_line;
+  }
+  const std::string json = RunShell(station + " --export-history SZ000001" + options + " | " +
+                                    YILAN_BIN_DIR + "/yilan-calc MACD --raw");
+  EXPECT_NE(json.find("\"line_names\": \"DIF;MACD\""), std::string::npos) << json.substr(0, 200);
+  EXPECT_EQ(RunShell(station + " --export-history 999999" + options + " 2>/dev/null; echo $?"),
+            "2\n");
 }
 
 }  // namespace
