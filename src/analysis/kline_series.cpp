@@ -358,6 +358,11 @@ int KLineSeries::ApplyPush(const KLinePush& push, const MarketClock& clock) {
     r.amount = Saturate(int64_t{r.amount} + AmountOf(push.price, hands));
     r.date = wire_date;
     keys_.back() = stamp.SortKey();
+  } else if (stamp.SortKey() < keys_.back()) {
+    // A push from before the newest bar (a history that runs past the market's date) opens
+    // nothing: the bars stay in date order.
+    last_cumulative_volume_ = push.cumulative_volume;
+    return -1;
   } else {
     KLineRecord r;
     r.date = wire_date;

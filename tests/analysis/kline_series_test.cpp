@@ -368,6 +368,16 @@ TEST(KLineSeries, PushVolumeRules) {
     EXPECT_EQ(s.records()[0].close, 100);
   }
   {
+    // A push dated before the newest bar opens no bar behind it.
+    KLineSeries s(kKLineDay);
+    s.Accept(std::vector<KLineRecord>{{20270105, 100, 100, 100, 100, 10, 10}}, true, clock);
+    s.SetLastCumulativeVolume(1000);
+    EXPECT_EQ(s.ApplyPush({6, 200, 2000, 100}, clock), -1);
+    EXPECT_EQ(s.size(), 1);
+    EXPECT_EQ(s.records()[0].close, 100);
+    EXPECT_EQ(s.last_cumulative_volume(), 2000);
+  }
+  {
     // No bars: nothing to update.
     KLineSeries s(kKLineDay);
     s.SetLastCumulativeVolume(1000);
