@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("listening on %s\n", server.BoundAddress().c_str());
+  if (!options.tls_only && !server.TlsBoundAddress().empty())
+    std::printf("tls listening on %s\n", server.TlsBoundAddress().c_str());
   std::fflush(stdout);
 
   g_server = &server;

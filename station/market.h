@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -96,6 +97,27 @@ struct MainIndexFigures {
   int32_t turnover = 0;
 };
 
+// What one security's step needs beyond its record: how strongly it trades (hands per trade)
+// and its drift over the day.
+struct TradeTraits {
+  double activity = 0;
+  double drift = 0;
+};
+
+// What one trade did, for the market's sums.
+struct TradeOutcome {
+  int32_t before = 0;  // the price the trade moved from (the previous close before the first)
+  int32_t price = 0;
+  int32_t hands = 0;
+  int64_t amount = 0;  // yuan
+};
+
+// The step of one security at one second: the next trade of `quote`, whose static record is
+// `security` and whose random numbers come from (seed, index, second) only. The live market and
+// the replay of a security's day both trade through it, so they cannot disagree.
+TradeOutcome StepSecurity(const Security& security, LiveQuote& quote, const TradeTraits& traits,
+                          uint64_t seed, int index, int64_t second);
+
 // A market-wide sum as a 32-bit protocol field: negative never, above the int32 limit held there.
 int32_t SaturatedIndexFigure(int64_t v);
 
@@ -120,6 +142,14 @@ class Market {
   // Increases by one for every simulated second that changed a quote.
   uint64_t generation() const { return generation_; }
 
+  // Trades security `i` again from the open up to the current second, on a quote of its own,
+  // and calls `each` with the quote after every trade, in time order. Nothing for an index
+  // (its value follows the whole market) or before the open. Costs one step per trade of the
+  // security and keeps nothing.
+  void ReplayTrades(int i, const std::function<void(const LiveQuote&)>& each) const;
+  // Whether security `i` trades at `second` (in session and in its phase of the update cycle).
+  bool TradesAt(int i, int64_t second) const;
+
   MainIndexFigures MainIndex(uint8_t market) const;
   // The first record of the market's index category; its quote carries the market's totals.
   int MainIndexOf(uint8_t market) const { return categories(market)[0].start; }
@@ -143,6 +173,7 @@ class Market {
   void Trade(int i, int64_t second);
   void PublishIndex(int i, int64_t second);
   void RecordMinute(int i, int minute);
+  TradeTraits TraitsOf(int i) const;
 
   MarketOptions options_;
   std::vector<Security> securities_;
@@ -155,6 +186,7 @@ class Market {
   std::vector<int64_t> weight_;
   std::vector<std::vector<int>> index_members_of_;  // per security: the indices it belongs to
   std::vector<std::vector<int>> buckets_;           // per phase: the securities that trade then
+  std::vector<int> phase_;                          // per security: its bucket
   struct IndexState {
     double base_sum = 0;  // sum of weight x previous close
     double sum = 0;       // sum of weight x current price

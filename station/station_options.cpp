@@ -145,6 +145,28 @@ ParsedOptions ParseStationOptions(const std::vector<std::string>& args) {
       {"--period", [&](const std::string& v) { return ParseNumber(v, o.export_period, 1, 7); }},
       {"--visitors",
        [&](const std::string& v) { return ParseNumber(v, o.visitors_base, 0, 1000000000); }},
+      {"--tls-listen",
+       [&](const std::string& v) { return ParseListen(v, o.tls_listen_host, o.tls_listen_port); }},
+      {"--tls-cert",
+       [&](const std::string& v) {
+         o.tls_cert = v;
+         return !v.empty();
+       }},
+      {"--tls-key",
+       [&](const std::string& v) {
+         o.tls_key = v;
+         return !v.empty();
+       }},
+      {"--tls-client-ca",
+       [&](const std::string& v) {
+         o.tls_client_ca = v;
+         return !v.empty();
+       }},
+      {"--tls-crl",
+       [&](const std::string& v) {
+         o.tls_crl = v;
+         return !v.empty();
+       }},
       {"--fault",
        [&](const std::string& v) {
          if (auto error = o.faults.Add(v)) {
@@ -163,6 +185,7 @@ ParsedOptions ParseStationOptions(const std::vector<std::string>& args) {
       {"--notice", [&] { o.emergency_notice = true; }},
       {"--quiet", [&] { o.quiet = true; }},
       {"--freeze", [&] { o.frozen = true; }},
+      {"--tls-only", [&] { o.tls_only = true; }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -192,6 +215,13 @@ ParsedOptions ParseStationOptions(const std::vector<std::string>& args) {
       return parsed;
     }
   }
+  if (o.tls_listen_port >= 0 && (o.tls_cert.empty() || o.tls_key.empty())) {
+    parsed.error = "--tls-listen needs --tls-cert and --tls-key";
+  } else if (o.tls_only && o.tls_listen_port < 0) {
+    parsed.error = "--tls-only needs --tls-listen";
+  } else if (!o.tls_crl.empty() && o.tls_client_ca.empty()) {
+    parsed.error = "--tls-crl needs --tls-client-ca";
+  }
   return parsed;
 }
 
@@ -212,6 +242,18 @@ Network
   --stall-timeout SECONDS  drop a client that accepted none of its pending bytes for this long
                            (default 30)
   --keepalive SECONDS      real seconds between keep-alive replies 0xDFFF (default 30)
+
+TLS
+  --tls-listen ADDR:PORT   also serve the same protocol inside TLS (1.2 or later) here; printed
+                           as "tls listening on ADDR:PORT" (as "listening on" with --tls-only)
+  --tls-cert FILE          the station's certificate chain (PEM)
+  --tls-key FILE           its private key (PEM)
+  --tls-client-ca FILE     require a client certificate issued by this CA
+  --tls-crl FILE           revoked client certificates (a revoked one fails with the alert
+                           certificate_revoked)
+  --tls-only               no plain listener
+  Each TLS connection logs its version, cipher and client subject; the login timeout also
+  bounds the handshake.
 
 Market
   --seed N                 the simulated market is a function of the seed and of the
@@ -257,6 +299,8 @@ Faults (for tests; may be repeated; messages count per connection from 1, the lo
   --fault garble:N         replace the N-th message by a frame with a broken length field
   --fault junk:N           send a frame of random bytes before the N-th message
   --fault delay:MS         hold every reply MS milliseconds before sending it
+  --fault tls-status:1     the status of every client certificate cannot be checked: the TLS
+                           handshake fails as if no status answer could be had
 
 Other
   --log-requests FILE      append one JSON line per request received, flushed at once:

@@ -16,6 +16,7 @@
 #include "station/account_book.h"
 #include "station/kline_service.h"
 #include "station/market.h"
+#include "station/ranking_service.h"
 #include "station/station_options.h"
 
 namespace yilan::station {
@@ -84,7 +85,13 @@ class StationService {
                             std::vector<Payload>& replies);
   std::string HandleQuotes(ClientSession& session, std::span<const uint8_t> request,
                            uint8_t sequence, std::vector<Payload>& replies);
+  std::string HandleRanking(ClientSession& session, std::span<const uint8_t> request,
+                            std::vector<Payload>& replies);
+  std::string HandleRankingBoxes(std::span<const uint8_t> request, std::vector<Payload>& replies);
   void BuildCodeTable();
+  // Reply 0x0201 for the request's security, which becomes the connection's subscription.
+  std::string HandleTickDetail(ClientSession& session, std::span<const uint8_t> request,
+                               uint8_t sequence, std::vector<Payload>& replies);
 
   StationOptions options_;
   AccountBook accounts_;
@@ -94,6 +101,8 @@ class StationService {
   protocol::MarketInfo shenzhen_info_;
   std::vector<protocol::CodeRecord> shanghai_records_;
   std::vector<protocol::CodeRecord> shenzhen_records_;
+  // The five-minute boxes' base price; empty until the market keeps a minute history.
+  FiveMinuteBase five_minute_base_;
   int connections_ = 0;
   int total_visitors_ = 0;
   int visitors_today_ = 0;

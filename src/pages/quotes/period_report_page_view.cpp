@@ -164,7 +164,7 @@ void CPeriodReportTable::OnReply(const PageReply& reply, CBasePageView* page) {
   }
 }
 
-void CPeriodReportTable::DescribeExtra(JsonWriter& out) const {
+void CPeriodReportTable::DescribeMore(JsonWriter& out) const {
   out.Key("period").Int(model_.period());
   out.Key("bars").Int(model_.size());
   out.Key("first_bar").Int(first_bar_);

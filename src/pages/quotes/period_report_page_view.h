@@ -40,7 +40,7 @@ class CPeriodReportTable : public CDrawTable {
   bool MoveTo(const host::Rect& rect, CBasePageView* page) override;
 
  protected:
-  void DescribeExtra(JsonWriter& out) const override;
+  void DescribeMore(JsonWriter& out) const override;
 
  private:
   void FillRow(int row, CBasePageView* page);
