@@ -124,6 +124,25 @@ TEST(PriceHistory, SameSeedSameHistoryOtherSeedAnother) {
             c.kline().history().Bars(c.market(), i, kPeriodDay));
 }
 
+TEST(PriceHistory, TheCacheKeepsTheRecentlyAskedSecuritiesOnly) {
+  StationService service(Options(), AccountBook::Guest());
+  const Market& m = service.market();
+  PriceHistory bounded(7, kTradingDate, 6);
+  bounded.set_capacity(3);
+  PriceHistory reference(7, kTradingDate, 6);
+  const std::vector<int> picks = Sample(m);
+  ASSERT_GE(picks.size(), 5u);
+  for (int round = 0; round < 2; ++round) {
+    for (int i : picks) {
+      ASSERT_EQ(bounded.Bars(m, i, kPeriodDay), reference.Bars(m, i, kPeriodDay));
+      ASSERT_EQ(bounded.Bars(m, i, 3), reference.Bars(m, i, 3));
+      EXPECT_LE(bounded.cached_securities(), 3u);
+    }
+  }
+  EXPECT_EQ(reference.cached_securities(), picks.size());
+  EXPECT_LT(bounded.MemoryBytes(), reference.MemoryBytes());
+}
+
 TEST(PriceHistory, TodayIsTheLiveQuoteAndWeeksAndMonthsAggregateTheDays) {
   StationService service(Options(), AccountBook::Guest());
   service.AdvanceTo(kAt1100);
