@@ -148,6 +148,26 @@ TEST_F(PeriodReportAgainstStation, DailyReportShowsTheStationsBarsAndFollowsTheP
   EXPECT_EQ(table->GetCellText(0, 0), std::to_string(all[all.size() - 500].date));
 }
 
+TEST_F(PeriodReportAgainstStation, APushAheadOfTheReplyDoesNotKeepTheHistoryOut) {
+  CStockHQReportPageView* page = Open(kPeriodReportPageKind, 5, 0x21, "000001");
+  std::vector<station::Payload> replies;
+  ASSERT_EQ(service_.Handle(session_, frame_.requests.back(), replies), "");
+  ASSERT_EQ(replies.size(), 1u);
+  bool pushed = false;
+  for (int step = 1; step <= 30 && !pushed; ++step) {
+    service_.AdvanceTo(kAt1000 + step);
+    protocol::ByteWriter push;
+    if (service_.BuildPush(session_, push)) {
+      yilan::testing::DeliverReply(*page, push.bytes());
+      pushed = true;
+    }
+  }
+  ASSERT_TRUE(pushed);
+  EXPECT_EQ(page->table()->model().size(), 1);  // today's bar, from the push alone
+  yilan::testing::DeliverReply(*page, replies[0]);
+  EXPECT_EQ(page->table()->model().size(), 500);
+}
+
 TEST_F(PeriodReportAgainstStation, IndexFiveMinuteReportAndHandedBars) {
   const int index = service_.market().MainIndexOf(station::kShanghaiMarket);
   CStockHQReportPageView* page = Open(kIndexPeriodReportPageKind, 1, 0x10, "000001");

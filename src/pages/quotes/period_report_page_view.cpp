@@ -130,9 +130,11 @@ bool CPeriodReportTable::MoveTo(const host::Rect& rect, CBasePageView* page) {
 
 void CPeriodReportTable::OnReply(const PageReply& reply, CBasePageView* page) {
   if (reply.group() == protocol::kKLineGroup) {
-    if (!take_replies_ || model_.size() > 0) return;
+    if (!take_replies_) return;
     const auto kline = protocol::ParseKLineReply(reply.payload, protocol::IsIndex(type_));
     if (!kline || kline->bars.empty()) return;
+    // One history per page; the bars of pushes that came first give way to it.
+    take_replies_ = false;
     model_.SetBars(kline->bars);
     ShowLastScreen(page);
     return;
