@@ -124,6 +124,7 @@ void CBasePageView::Describe(JsonWriter& out) const {
     if (IsSelected(objects_[i].get())) out.Int(static_cast<int64_t>(i));
   }
   out.EndArray();
+  DescribePage(out);
   out.Key("objects").BeginArray();
   for (const auto& obj : objects_) obj->Describe(out);
   out.EndArray();
