@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/application.h"
+#include "info/html_keywords.h"
 #include "info/html_layout.h"
 #include "info/html_parser.h"
 #include "info/html_tokenizer.h"
@@ -38,8 +39,8 @@ std::string Document(size_t size, int table_rows) {
   if (table_rows > 0) {
     doc += "<table+border><tr><th>A<th>B<th+colspan=2>C";
     for (int r = 0; r < table_rows; ++r) {
-      doc += "<tr><td>" + std::to_string(r) + "<td>" + kSentence + "<td>" +
-             std::to_string(r * 37) + "<td+align=right>" + kSentence.substr(0, 8);
+      doc += "<tr><td>" + std::to_string(r) + "<td>" + kSentence + "<td>" + std::to_string(r * 37) +
+             "<td+align=right>" + kSentence.substr(0, 8);
     }
     doc += "</table>";
   }

@@ -2,10 +2,13 @@
 // image folder.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "host/font.h"
@@ -34,8 +37,12 @@ class HostHtmlMeasure : public info::HtmlMeasure {
   struct Metrics {
     host::Font font;
     host::TextMetrics metrics;
+    // Advances measured so far: single bytes by value, two-byte characters by their code (-1
+    // while unknown). A text's width is the sum of its characters' advances.
+    std::array<int, 256> narrow;
+    std::unordered_map<uint16_t, int> wide;
   };
-  const Metrics& Of(const info::HtmlStyle& style);
+  Metrics& Of(const info::HtmlStyle& style);
 
   std::string folder_;
   std::map<std::pair<int, int>, Metrics> fonts_;
