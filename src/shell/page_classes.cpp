@@ -6,11 +6,11 @@
 
 namespace yilan::shell {
 
-PageFactory PageClassOf(int32_t kind, int32_t) {
+PageFactory PageClassOf(int32_t kind, int32_t param) {
   // Quote reports and the other quote pages as that library provides them; kinds whose pages
   // do not exist yet answer null.
   if (kind == pages::kHtmlViewerKind) return &pages::CreateHtmlViewer;
-  return pages::QuotePageFactory(kind);
+  return pages::QuotePageFactory(kind, param);
 }
 
 }  // namespace yilan::shell
