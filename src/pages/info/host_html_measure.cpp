@@ -49,11 +49,12 @@ int HostHtmlMeasure::TextWidth(const info::HtmlStyle& style, std::string_view te
   int64_t width = 0;
   for (size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead >= 0x81 && i + 1 < text.size()) {
-      const auto code = static_cast<uint16_t>(lead << 8 | static_cast<unsigned char>(text[i + 1]));
-      auto [it, added] = m.wide.try_emplace(code, 0);
-      if (added) it->second = std::max(m.font.TextExtent(text.substr(i, 2)).cx, 0);
-      width += it->second;
+    if (lead >= 0x81 && lead <= 0xFE && i + 1 < text.size()) {
+      const auto trail = static_cast<unsigned char>(text[i + 1]);
+      if (m.wide.empty()) m.wide.assign(126 * 256, -1);
+      int& advance = m.wide[static_cast<size_t>(lead - 0x81) * 256 + trail];
+      if (advance < 0) advance = std::max(m.font.TextExtent(text.substr(i, 2)).cx, 0);
+      width += advance;
       i += 2;
       continue;
     }

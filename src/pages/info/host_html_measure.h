@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "host/font.h"
 #include "host/picture.h"
@@ -37,10 +37,11 @@ class HostHtmlMeasure : public info::HtmlMeasure {
   struct Metrics {
     host::Font font;
     host::TextMetrics metrics;
-    // Advances measured so far: single bytes by value, two-byte characters by their code (-1
-    // while unknown). A text's width is the sum of its characters' advances.
+    // Advances measured so far: single bytes by value, two-byte characters by their two bytes
+    // (-1 while unknown; the table is made at the first such character). A text's width is the
+    // sum of its characters' advances.
     std::array<int, 256> narrow;
-    std::unordered_map<uint16_t, int> wide;
+    std::vector<int> wide;
   };
   Metrics& Of(const info::HtmlStyle& style);
 
