@@ -104,6 +104,23 @@ std::array<char, 6> CodeChars(int number) {
   return code;
 }
 
+// What a security trades on an ordinary day: one trade per update interval over the four hours,
+// each of exp(log(activity) + N(0, 1)) hands, whose mean is activity x e^0.5.
+int32_t AverageDailyShares(double activity, int volume_unit, int update_interval) {
+  const double trades = static_cast<double>(kTradingMinutes) * 60 / update_interval;
+  const double shares = activity * std::exp(0.5) * trades * volume_unit;
+  return static_cast<int32_t>(std::min(shares, double{INT32_MAX}));
+}
+
+int Sign(int64_t v) {
+  return (v > 0) - (v < 0);
+}
+
+// Rising +1, falling -1, not traded or unchanged 0.
+int Side(int32_t last, int32_t prev_close) {
+  return last > 0 ? Sign(last - prev_close) : 0;
+}
+
 // Salt values keep the draws of generation and of trading apart.
 constexpr uint64_t kGenerateSalt = 0x5EC0'0001;
 constexpr uint64_t kTradeSalt = 0x7EAD'0002;
@@ -141,6 +158,15 @@ int Market::MinuteIndexOf(int64_t second) {
   return kTradingMinutes;
 }
 
+int64_t Market::LastSecondOfMinute(int minute) {
+  constexpr int open1 = kMorningOpen / 60, close1 = kMorningClose / 60;
+  constexpr int open2 = kAfternoonOpen / 60;
+  constexpr int morning = close1 - open1;
+  if (minute >= kTradingMinutes) return 24 * 3600 - 1;
+  const int clock = minute < morning ? open1 + std::max(0, minute) : open2 + (minute - morning);
+  return int64_t{clock} * 60 + 59;
+}
+
 void Market::Generate() {
   AddIndices(kShanghaiMarket);
   AddStocks(kShanghaiMarket | 1, options_.a_shares);
@@ -162,6 +188,9 @@ void Market::Generate() {
     by_code_.emplace(CodeKey(s.type, s.code_text()), i);
   }
   LinkIndices();
+  std::vector<bool> is_index(securities_.size());
+  for (size_t i = 0; i < securities_.size(); ++i) is_index[i] = securities_[i].is_index();
+  history_ = MinuteHistory(is_index);
 }
 
 void Market::AddIndices(uint8_t market) {
@@ -250,7 +279,7 @@ void Market::AddStocks(uint8_t type, int count) {
     s.down_limit = RoundToTick(s.prev_close * 0.9, s.tick);
 
     const double activity = std::exp(std::log(12.0) + r.Normal() * 0.5);  // hands per trade
-    s.reference = static_cast<int32_t>(activity * 60 / options_.update_interval);
+    s.reference = AverageDailyShares(activity, s.volume_unit, options_.update_interval);
     securities_.push_back(std::move(s));
     activity_.push_back(activity);
     drift_.push_back(std::clamp(r.Normal() * 0.03, -0.09, 0.09));
@@ -295,7 +324,7 @@ void Market::AddBonds(uint8_t market, int count) {
     s.up_limit = RoundToTick(s.prev_close * 1.1, s.tick);
     s.down_limit = RoundToTick(s.prev_close * 0.9, s.tick);
     const double activity = std::exp(std::log(30.0) + r.Normal() * 0.5);
-    s.reference = static_cast<int32_t>(activity * 60 / options_.update_interval);
+    s.reference = AverageDailyShares(activity, s.volume_unit, options_.update_interval);
     securities_.push_back(std::move(s));
     activity_.push_back(activity);
     drift_.push_back(std::clamp(r.Normal() * 0.004, -0.02, 0.02));
@@ -362,8 +391,11 @@ void Market::LinkIndices() {
       const double w = static_cast<double>(weight_[i]);
       st.base_sum += w * securities_[i].prev_close;
       st.sum += w * securities_[i].prev_close;
+      ++st.breadth.members;
     }
   }
+  for (size_t i = 0; i < securities_.size(); ++i)
+    securities_[i].quote.breadth.members = index_state_[i].breadth.members;
   // Spread the trades of each update cycle evenly over its seconds.
   const int interval = options_.update_interval;
   buckets_.assign(static_cast<size_t>(interval), {});
@@ -382,6 +414,7 @@ void Market::AdvanceTo(int64_t second) {
     ++current_second_;
     if (InSession(current_second_)) Step(current_second_);
   }
+  history_.SetCurrentMinute(MinuteIndexOf(std::max<int64_t>(current_second_, 0)));
 }
 
 void Market::Step(int64_t second) {
@@ -394,6 +427,17 @@ void Market::Step(int64_t second) {
   for (int i : bucket)
     if (securities_[static_cast<size_t>(i)].is_index()) PublishIndex(i, second);
   for (uint8_t market : {kShanghaiMarket, kShenzhenMarket}) PublishTotals(market, second);
+  const int minute = MinuteIndexOf(second);
+  for (int i : bucket) RecordMinute(i, minute);
+  for (uint8_t market : {kShanghaiMarket, kShenzhenMarket})
+    RecordMinute(MainIndexOf(market), minute);
+}
+
+void Market::RecordMinute(int i, int minute) {
+  const Security& s = securities_[static_cast<size_t>(i)];
+  if (s.quote.stamp != generation_) return;  // unchanged this second: the history carries it
+  const MinutePoint point{s.quote.last, s.quote.volume, s.quote.turnover};
+  history_.Record(i, minute, point, s.is_index() ? &s.quote.breadth : nullptr);
 }
 
 void Market::PublishTotals(uint8_t market, int64_t second) {
@@ -464,18 +508,43 @@ TradeOutcome StepSecurity(const Security& s, LiveQuote& q, const TradeTraits& tr
 
 void Market::Trade(int i, int64_t second) {
   Security& s = securities_[static_cast<size_t>(i)];
-  const TradeOutcome t = StepSecurity(s, s.quote, TraitsOf(i), options_.seed, i, second);
-  s.quote.stamp = generation_;
+  LiveQuote& q = s.quote;
+  const int side_before = Side(q.last, s.prev_close);
+  int64_t bids_before = 0, asks_before = 0;
+  for (size_t k = 0; k < 3; ++k) {
+    bids_before += q.bid[k].volume;
+    asks_before += q.ask[k].volume;
+  }
+  const TradeOutcome t = StepSecurity(s, q, TraitsOf(i), options_.seed, i, second);
+  q.stamp = generation_;
 
   MarketTotals& totals = TotalsOf(s.type);
   totals.hands += t.hands;
   totals.turnover += t.amount;
   totals.changed = true;
+  // Breadth of the indices it belongs to: which side of its previous close it stands on, the
+  // orders waiting on it (in hands), and whether this trade moved its price.
+  const int side_after = Side(t.price, s.prev_close);
+  int64_t bids_after = 0, asks_after = 0;
+  for (size_t k = 0; k < 3; ++k) {
+    bids_after += q.bid[k].volume;
+    asks_after += q.ask[k].volume;
+  }
+  const int64_t unit = std::max<int64_t>(1, s.volume_unit);
+  const int64_t buy_change = bids_after / unit - bids_before / unit;
+  const int64_t sell_change = asks_after / unit - asks_before / unit;
+  const int tick_move = Sign(int64_t{t.price} - t.before);
   for (int index : index_members_of_[static_cast<size_t>(i)]) {
     IndexState& st = index_state_[static_cast<size_t>(index)];
     st.sum += static_cast<double>(weight_[static_cast<size_t>(i)]) * (t.price - t.before);
     st.volume += t.hands;
     st.turnover += t.amount;
+    Breadth& b = st.breadth;
+    b.rising += (side_after > 0) - (side_before > 0);
+    b.falling += (side_after < 0) - (side_before < 0);
+    b.buy_force += buy_change;
+    b.sell_force += sell_change;
+    b.adl += tick_move;
   }
 }
 
@@ -519,6 +588,7 @@ void Market::PublishIndex(int i, int64_t second) {
     q.volume = st.volume;
     q.turnover = st.turnover;
   }
+  q.breadth = st.breadth;
   q.minute = MinuteIndexOf(second);
   q.stamp = generation_;
 }

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "station/minute_history.h"
+
 namespace yilan::station {
 
 inline constexpr uint8_t kShanghaiMarket = 0x10;
@@ -51,6 +53,7 @@ struct LiveQuote {
   int64_t inner = 0;        // volume traded at the bid (内盘)
   std::array<PriceLevel, 3> bid{};
   std::array<PriceLevel, 3> ask{};
+  Breadth breadth;     // indices only
   int minute = 0;      // trading-minute index of the latest change
   uint64_t stamp = 0;  // market generation of the latest change; 0 = unchanged since the open
 };
@@ -61,7 +64,7 @@ struct Security {
   std::string name;            // GBK, at most 8 bytes
   std::string abbreviation;    // upper-case pinyin initials, at most 4
   int32_t prev_close = 0;
-  int32_t reference = 0;  // average volume per trading minute over the last days, in hands
+  int32_t reference = 0;  // average daily volume over the last days, in shares; 0 for indices
   int32_t tick = 10;
   int16_t volume_unit = 100;  // shares per hand; 1 for indices (their volume is in hands)
   int32_t up_limit = 0;
@@ -151,9 +154,14 @@ class Market {
   // The first record of the market's index category; its quote carries the market's totals.
   int MainIndexOf(uint8_t market) const { return categories(market)[0].start; }
 
+  // Every point of the day so far, as the market ran.
+  const MinuteHistory& history() const { return history_; }
+
   static bool InSession(int64_t second);
   // Trading-minute index (0..240) of a second of the day.
   static int MinuteIndexOf(int64_t second);
+  // The last second of the day whose minute index is `minute` (0..240).
+  static int64_t LastSecondOfMinute(int minute);
 
  private:
   void Generate();
@@ -165,6 +173,7 @@ class Market {
   void Trade(int i, int64_t second);
   void PublishIndex(int i, int64_t second);
   TradeTraits TraitsOf(int i) const;
+  void RecordMinute(int i, int minute);
 
   MarketOptions options_;
   std::vector<Security> securities_;
@@ -183,6 +192,7 @@ class Market {
     double sum = 0;       // sum of weight x current price
     int64_t volume = 0;   // hands
     int64_t turnover = 0;
+    Breadth breadth;
   };
   std::vector<IndexState> index_state_;  // per security; used for indices only
   // What every security of a market traded today, for its main index: hands and yuan.
@@ -198,6 +208,7 @@ class Market {
   void PublishTotals(uint8_t market, int64_t second);
   std::array<MarketTotals, 2> totals_{};
   std::set<std::string> used_names_;  // names stay unique across both markets
+  MinuteHistory history_{{}};
   int64_t current_second_ = -1;
   uint64_t generation_ = 0;
 };

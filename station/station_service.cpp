@@ -7,12 +7,14 @@
 #include "base/gbk_codec.h"
 #include "protocol/init_request.h"
 #include "protocol/operator_notice.h"
+#include "protocol/panel_replies.h"
 #include "protocol/quote_records.h"
 #include "protocol/reply_writer.h"
 #include "protocol/report_request.h"
 #include "protocol/request_header.h"
 #include "protocol/request_type.h"
 #include "protocol/station_info.h"
+#include "station/trend_service.h"
 
 namespace yilan::station {
 namespace {
@@ -90,7 +92,28 @@ protocol::QuoteBlock ToQuoteBlock(const Security& s) {
     b.ask[k] = {q.ask[k].price, q.ask[k].volume};
   }
   b.volume_unit = s.volume_unit;
-  return b;
+  if (!s.is_index()) return b;
+  // An index has no order book: its block carries the breadth of its members there.
+  const auto count16 = [](int64_t v) {
+    return static_cast<int16_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int16_t>::max()));
+  };
+  const Breadth& breadth = q.breadth;
+  protocol::IndexBlock index;
+  index.open = b.open;
+  index.high = b.high;
+  index.low = b.low;
+  index.last = b.last;
+  index.volume = b.volume;
+  index.turnover = static_cast<int32_t>(b.turnover);
+  index.rising = count16(breadth.rising);
+  index.falling = count16(breadth.falling);
+  index.count = count16(breadth.members);
+  index.buy_orders = Clamp32(breadth.buy_force);
+  index.sell_orders = Clamp32(breadth.sell_force);
+  index.count2 = index.count;
+  const auto adl = static_cast<int32_t>(std::clamp<int64_t>(
+      breadth.adl, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  return protocol::QuoteBlockOfIndex(index, adl, s.volume_unit);
 }
 
 StationService::StationService(const StationOptions& options, AccountBook accounts)
@@ -192,6 +215,10 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
       return HandleQuotes(session, request, header->sequence, replies);
     case rt::kTickDetail:
       return HandleTickDetail(session, request, header->sequence, replies);
+    case rt::kIndexTrend:
+      return HandleIndexTrend(*this, session, request, header->sequence, replies);
+    case rt::kMultiQuote:
+      return HandleMultiTrend(*this, session, request, header->sequence, replies);
     case rt::kOperatorNotice: {
       // Recorded, never answered: the client expects no reply to a notice.
       const std::optional<std::string> text = protocol::ParseOperatorNotice(request);
