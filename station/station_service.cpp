@@ -215,6 +215,8 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
       return HandleQuotes(session, request, header->sequence, replies);
     case rt::kTickDetail:
       return HandleTickDetail(session, request, header->sequence, replies);
+    case rt::kBigTickDetail:
+      return HandleMinuteDetail(session, request, header->sequence, replies);
     case rt::kIndexTrend:
       return HandleIndexTrend(*this, session, request, header->sequence, replies);
     case rt::kMultiQuote:
