@@ -1,5 +1,6 @@
 #include "pages/quotes/quote_page_factory.h"
 
+#include "pages/quotes/big_deal_table_page_view.h"
 #include "pages/quotes/fen_price_table_page_view.h"
 #include "pages/quotes/report_page_view.h"
 #include "pages/quotes/stock_deal_table_page_view.h"
@@ -13,6 +14,9 @@ PageFactory QuotePageFactory(int32_t kind) {
     case 117:
     case 118:
       return &CreateReportPage;
+    case kMinuteDealPageKind:
+    case kFiveMinuteDealPageKind:
+      return &CreateBigDealPage;
     case kStockDealPageKind:
       return &CreateStockDealPage;
     case kPriceLevelPageKind:

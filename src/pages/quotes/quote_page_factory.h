@@ -10,8 +10,9 @@ class CBasePageView;
 
 using PageFactory = std::unique_ptr<CBasePageView> (*)();
 
-// The factory of a quote page kind (114, 116, 117 and 118: the quote report), or null when this
-// library has no page for the kind.
+// The factory of a quote page kind (114, 116, 117 and 118: the quote report; 53 and 54: the
+// minute detail; 97: the tick detail; 98: the price levels), or null when this library has no
+// page for the kind.
 PageFactory QuotePageFactory(int32_t kind);
 
 }  // namespace yilan::pages
