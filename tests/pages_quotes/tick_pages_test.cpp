@@ -403,6 +403,24 @@ TEST_F(TickPageFixture, OneMinutePageFollowsThePushesIntoTheNextMinute) {
   }
 }
 
+// Without levels the analysis page's style still draws its background and frame; the
+// price-level page's draws nothing; neither can be hit.
+TEST(PriceVolumeChart, WithoutLevelsOnlyTheAnalysisStyleDrawsItsFrame) {
+  testing::FakePageFrame frame;
+  for (uint16_t style : {kPriceVolumeAnalysisStyle, kPriceVolumeLevelPageStyle}) {
+    CDrawPriceVolume chart({10, 10, 210, 210}, Margins{40, 30, 30, 40});
+    chart.add_flags(style);
+    host::Surface surface(300, 300);
+    surface.FillRect({0, 0, 300, 300}, host::RGB(1, 2, 3));
+    chart.Draw(surface, {0, 0, 300, 300});
+    const bool analysis = style == kPriceVolumeAnalysisStyle;
+    EXPECT_EQ(surface.GetPixel(100, 100) != host::RGB(1, 2, 3), analysis) << style;
+    EXPECT_EQ(surface.GetPixel(10, 100) != host::RGB(1, 2, 3), analysis) << style;
+    EXPECT_TRUE(chart.flags() & kObjNoHit) << style;
+    EXPECT_FALSE(chart.IntersectsRect({100, 100, 101, 101})) << style;
+  }
+}
+
 TEST(PriceVolumeChart, HitTestsBeforeTheFirstDrawingFindNothing) {
   testing::FakePageFrame frame;
   CDrawPriceVolume chart({0, 0, 100, 70}, Margins{40, 30, 30, 40});  // a plot of no height
