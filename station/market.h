@@ -172,8 +172,8 @@ class Market {
   void Step(int64_t second);
   void Trade(int i, int64_t second);
   void PublishIndex(int i, int64_t second);
-  TradeTraits TraitsOf(int i) const;
   void RecordMinute(int i, int minute);
+  TradeTraits TraitsOf(int i) const;
 
   MarketOptions options_;
   std::vector<Security> securities_;

@@ -13,6 +13,7 @@
 #include "protocol/byte_reader.h"
 #include "protocol/byte_writer.h"
 #include "protocol/code_table.h"
+#include "protocol/kline_packets.h"
 #include "protocol/quote_records.h"
 #include "protocol/reply_header.h"
 #include "protocol/request_type.h"
@@ -86,8 +87,26 @@ void CheckReply(std::span<const uint8_t> request, const std::vector<uint8_t>& re
       Check(rows.has_value() && rows->size() == ExpectedRows(request));
       break;
     }
-    default:
-      std::abort();  // the station answers nothing else
+    case yilan::protocol::kHistoryDayTrend: {
+      Check(request_type == yilan::protocol::kHistoryDayTrend);
+      const auto trend = yilan::protocol::HistoryDayTrend::Parse(reply);
+      Check(trend.has_value() && trend->points.size() <= 241);
+      break;
+    }
+    default: {
+      // The station answers nothing else but the K-line requests, each with its own type.
+      Check(yilan::protocol::KLineKindOf(header->type).has_value());
+      Check(request_type == header->type);
+      const auto kline =
+          yilan::protocol::ParseKLineReply(reply, yilan::protocol::IsIndex(request[6]));
+      const int16_t count = static_cast<int16_t>(Load16(request, 4));
+      Check(kline.has_value() && kline->bars.size() <= static_cast<size_t>(std::abs(count)));
+      Check(kline->bars.empty() || kline->has_amounts);
+      for (size_t i = 1; i < kline->bars.size(); ++i) {
+        Check(kline->bars[i - 1].high >= kline->bars[i - 1].low);
+      }
+      break;
+    }
   }
 }
 

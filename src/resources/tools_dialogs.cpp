@@ -41,7 +41,35 @@ std::vector<base::DialogTemplate> ToolDialogs() {
       {IDC_USERSTOCK_ADD, K::kButton, "", 144, 112, 9, 6, base::CS_HIDDEN, 0, 0},
       {IDC_USERSTOCK_IDLE, K::kDefaultButton, "", 144, 125, 9, 6, base::CS_HIDDEN, 0, 0},
   };
-  return {user_stock};
+
+  base::DialogTemplate holdings;
+  holdings.id = kHoldingsDialog;
+  holdings.caption = "设定浮动盈亏";
+  holdings.cx = 237;
+  holdings.cy = 133;
+  holdings.font_face = "宋体";
+  holdings.font_points = 9;
+  holdings.controls = {
+      group("持仓记录：", 4, 1, 110, 110),
+      label("股票代码：", 10, 14, 40, 10),
+      {IDC_HOLDING_CODE, K::kEdit, "", 52, 12, 56, 12, base::CS_AUTOHSCROLL, 0, 6},
+      label("批　　号：", 10, 30, 40, 10),
+      {IDC_HOLDING_LOT, K::kEdit, "", 52, 28, 56, 12, base::CS_NUMBER, 0, 5},
+      label("买 入 价：", 10, 46, 40, 10),
+      {IDC_HOLDING_PRICE, K::kEdit, "", 52, 44, 56, 12, base::CS_AUTOHSCROLL, 0, 12},
+      label("买 入 量：", 10, 62, 40, 10),
+      {IDC_HOLDING_QUANTITY, K::kEdit, "", 52, 60, 56, 12, base::CS_NUMBER, 0, 10},
+      {IDC_HOLDING_ADD, K::kButton, "添  加", 10, 78, 30, 12, 0, 0, 0},
+      {IDC_HOLDING_CHANGE, K::kButton, "修  改", 44, 78, 30, 12, 0, 0, 0},
+      {IDC_HOLDING_DELETE, K::kButton, "删  除", 78, 78, 30, 12, 0, 0, 0},
+      label("同一股票分批买入时，以批号区分。", 10, 94, 100, 16),
+      group("持仓列表：", 118, 1, 115, 110),
+      {IDC_HOLDING_LIST, K::kListBox, "", 122, 12, 108, 96, 0, 0, 0},
+      {IDC_HOLDING_SAVE, K::kButton, "保存持仓设定", 118, 116, 62, 12, 0, 0, 0},
+      {IDC_HOLDING_CLOSE, K::kButton, "关  闭", 184, 116, 46, 12, 0, 0, 0},
+      {kCancel, K::kButton, "取  消", 10, 116, 42, 12, 0, 0, 0},
+  };
+  return {user_stock, holdings};
 }
 
 }  // namespace yilan::resources

@@ -1,4 +1,4 @@
-// Numbers of the user tools' resources: the user stock dialog and its controls.
+// Numbers of the user tools' resources: the user stock and holdings dialogs and their controls.
 #pragma once
 
 namespace yilan::resources {
@@ -15,5 +15,18 @@ inline constexpr int IDC_USERSTOCK_SEARCH = 1022;
 inline constexpr int IDC_USERSTOCK_BY_CODE = 1023;
 inline constexpr int IDC_USERSTOCK_BY_ABBREVIATION = 1024;
 inline constexpr int IDC_USERSTOCK_CLOSE = 1034;
+
+inline constexpr unsigned kHoldingsDialog = 159;  // 设定浮动盈亏
+
+inline constexpr int IDC_HOLDING_CODE = 1040;
+inline constexpr int IDC_HOLDING_LOT = 1041;
+inline constexpr int IDC_HOLDING_PRICE = 1042;
+inline constexpr int IDC_HOLDING_QUANTITY = 1043;
+inline constexpr int IDC_HOLDING_ADD = 1044;
+inline constexpr int IDC_HOLDING_CHANGE = 1045;
+inline constexpr int IDC_HOLDING_DELETE = 1046;
+inline constexpr int IDC_HOLDING_LIST = 1047;
+inline constexpr int IDC_HOLDING_SAVE = 1048;
+inline constexpr int IDC_HOLDING_CLOSE = 1049;
 
 }  // namespace yilan::resources

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "analysis/indicator_factory.h"
 #include "base/message_target.h"
 #include "host/application.h"
 #include "host/message_box.h"
@@ -20,6 +21,7 @@
 #include "shell/shell_strings.h"
 #include "shell/startup_settings.h"
 #include "shell/sys_control.h"
+#include "tools/holdings_dialog.h"
 #include "tools/user_stock_dialog.h"
 
 namespace yilan::shell {
@@ -290,6 +292,11 @@ bool CMainFrame::OnCommand(unsigned id, unsigned code) {
       dialog.DoModal();
       return true;
     }
+    case kCmdHoldings: {
+      tools::CHoldingsDialog dialog(Codes(), store_, this);
+      dialog.DoModal();
+      return true;
+    }
     case kCmdRiskDisclosure:
       ShowRiskDisclosure(store_, host::LoadString(kRiskString), IsCreated(), this);
       return true;
@@ -352,6 +359,10 @@ const protocol::MarketInfo* CMainFrame::Market(int index) const {
 
 host::ColorRef CMainFrame::GetColor(int number) const {
   return CSysControl::Instance().GetColor(number);
+}
+
+int CMainFrame::IndicatorIndexOf(std::string_view key) const {
+  return analysis::IndicatorIndexOf(key);
 }
 
 host::Font CMainFrame::GetFont(int number) const {

@@ -51,6 +51,7 @@ inline constexpr unsigned kCmdAbout = 57664;
 inline constexpr unsigned kCmdExit = 57665;
 
 inline constexpr unsigned kCmdUserStocks = 32800;  // 设定自选股
+inline constexpr unsigned kCmdHoldings = 33108;    // 设定浮动盈亏
 inline constexpr unsigned kCmdToolBar = 59392;     // 工具条
 inline constexpr unsigned kCmdAutoScroll = 33104;  // 设置自动翻屏的选项
 inline constexpr unsigned kCmdOperatorNotice = 32908;
@@ -180,6 +181,8 @@ class CMainFrame : public host::Window, public pages::PageFrame {
   std::string_view CodeBoxText() const override { return code_entry_.code_box().text(); }
   // Past the counter's fifth step (Ctrl+F11, then a step per GoBack).
   bool FullListRequests() const override { return pages_.full_count() > 5; }
+  pages::PageDescriptor NavigationTarget() const override { return pages_.target(); }
+  int IndicatorIndexOf(std::string_view key) const override;
   const protocol::CodeTable* Codes() const override;
   const protocol::MarketInfo* Market(int index) const override;
   host::ColorRef GetColor(int number) const override;

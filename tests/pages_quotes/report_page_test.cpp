@@ -20,6 +20,7 @@
 #include "pages_quotes/deliver_reply.h"
 #include "pages_quotes/quote_replies.h"
 #include "tools/code_table_fixture.h"
+#include "tools/holdings.h"
 #include "tools/stored_list.h"
 
 namespace yilan::pages {
@@ -55,10 +56,12 @@ class ReportPageTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
 
-  CReportPageView* Open(int32_t param, protocol::SecurityType type = 0, const char* code = "") {
-    auto* page = static_cast<CReportPageView*>(doc.AddView(CreateReportPage()));
+  CReportPageView* Open(int32_t param, protocol::SecurityType type = 0, const char* code = "",
+                        int32_t kind = kReportPageKind) {
+    auto* page = static_cast<CReportPageView*>(
+        doc.AddView(kind == kProfitLossPageKind ? CreateProfitLossPage() : CreateReportPage()));
     PageDescriptor d;
-    d.kind = kReportPageKind;
+    d.kind = kind;
     d.param = param;
     d.code = protocol::SecurityCode::Make(type, code);
     if (!*code) d.code.chars.fill('\0');
@@ -93,7 +96,42 @@ fs::path ReportPageTest::dir_;
 
 TEST_F(ReportPageTest, FactoryServesTheReportKinds) {
   for (int kind : {114, 116, 117, 118}) EXPECT_EQ(QuotePageFactory(kind), &CreateReportPage);
-  for (int kind : {1, 96, 113, 115, 119}) EXPECT_EQ(QuotePageFactory(kind), nullptr);
+  EXPECT_EQ(QuotePageFactory(115), &CreateProfitLossPage);
+  for (int kind : {1, 96, 113, 119}) EXPECT_EQ(QuotePageFactory(kind), nullptr);
+}
+
+// Each lot of a security is a row of its own with its own holding; keys that name no security
+// or no lot give no row.
+TEST_F(ReportPageTest, HoldingsPageShowsEveryLotWithItsOwnHolding) {
+  tools::WriteStoredList(base::Settings(), tools::kHoldingsList,
+                         std::vector<tools::StoredItem>{{"600000", "10.00;1000"},
+                                                        {"600000-1", "12.50;200"},
+                                                        {"999999", "1;1"},
+                                                        {"60", "1;1"},
+                                                        {"600000-x", "1;1"},
+                                                        {"000001", ""}});
+  CReportPageView* page = Open(0x700, 0, "", kProfitLossPageKind);
+  ASSERT_EQ(page->list().size(), 3u);
+  EXPECT_GE(page->list()[0].record.second_value, 0);
+  EXPECT_EQ(page->list()[1].record.second_value, -1);
+  EXPECT_EQ(page->list()[2].record.code.Text(), "000001");
+  EXPECT_EQ(RequestedCodes().size(), 3u);
+  EXPECT_STREQ(page->table()->ClassName(), "CProfitLossTable");
+  EXPECT_EQ(page->table()->columns(), 11);
+  const int32_t close0 = page->list()[0].record.previous_close;
+  const int32_t close2 = page->list()[2].record.previous_close;
+  Deliver(page,
+          yilan::testing::SnapshotReply(frame.sequence.Current(), {{100, Quote(close0, close0)},
+                                                                   {100, Quote(close0, close0)},
+                                                                   {100, Quote(close2, close2)}}));
+  const CReportTable* table = page->table();
+  EXPECT_EQ(table->GetCellText(5, 0), "+1000");
+  EXPECT_EQ(table->GetCellText(5, 1), "+200");
+  EXPECT_EQ(table->GetCellText(4, 1).substr(1), "12.50");
+  EXPECT_EQ(table->GetCellText(4, 2), " \xA3\xAD");  // no value stored
+  JsonWriter w;
+  page->Describe(w);
+  EXPECT_NE(w.str().find("CProfitLossTable"), std::string::npos);
 }
 
 TEST_F(ReportPageTest, ListSources) {

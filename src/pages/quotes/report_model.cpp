@@ -13,30 +13,42 @@ namespace {
 const std::string kNoCell;
 }  // namespace
 
+ReportModel::ReportModel(int columns) : columns_(columns < 1 ? 1 : columns) {}
+
 void ReportModel::SetEntries(std::span<const ReportEntry> entries) {
   entries_.assign(entries.begin(), entries.end());
-  cells_.assign(entries_.size() * kReportColumnCount, std::string());
+  cells_.assign(entries_.size() * static_cast<size_t>(columns_), std::string());
   for (size_t r = 0; r < entries_.size(); ++r) {
-    cells_[r * kReportColumnCount + kReportName] = entries_[r].record.NameText();
+    cells_[r * static_cast<size_t>(columns_) + kReportName] = entries_[r].record.NameText();
   }
   filled_rows_ = entry_count();
 }
 
 const std::string& ReportModel::Cell(int column, int row) const {
-  if (column < 0 || column >= kReportColumnCount || row < 0 || row >= entry_count()) {
+  if (column < 0 || column >= columns_ || row < 0 || row >= entry_count()) {
     return kNoCell;
   }
-  return cells_[static_cast<size_t>(row) * kReportColumnCount + column];
+  return cells_[static_cast<size_t>(row) * columns_ + column];
 }
 
-int ReportModel::SetRow(int row, int32_t last_trade, const protocol::QuoteBlock& quote,
-                        bool report_all, std::vector<ReportCellRef>& changed) {
-  const ReportEntry& e = entries_[row];
-  std::string* cells = &cells_[static_cast<size_t>(row) * kReportColumnCount];
+void ReportModel::BeginRow(int, int32_t, const protocol::QuoteBlock&, bool) {}
+
+int ReportModel::FormatCell(int column, int row, int32_t last_trade,
+                            const protocol::QuoteBlock& quote, bool, char* out) {
+  return FormatReportCell(column, entries_[row], last_trade, quote, out);
+}
+
+int ReportModel::SetRow(int row, int32_t last_trade, const protocol::QuoteBlock& quote, bool update,
+                        std::vector<ReportCellRef>& changed) {
+  std::string* cells = &cells_[static_cast<size_t>(row) * columns_];
+  // The whole rows are repainted after a snapshot, changed or not.
+  const bool report_all = !update;
   int n = 0;
   char text[32];
-  for (int c = kReportOpen; c < kReportColumnCount; ++c) {
-    const int len = FormatReportCell(c, e, last_trade, quote, text);
+  BeginRow(row, last_trade, quote, update);
+  for (int c = kReportName + 1; c < columns_; ++c) {
+    const int len = FormatCell(c, row, last_trade, quote, update, text);
+    if (len < 0) continue;
     std::string& cell = cells[c];
     const bool same =
         cell.size() == static_cast<size_t>(len) && std::memcmp(cell.data(), text, len) == 0;
@@ -56,8 +68,7 @@ int ReportModel::ApplySnapshot(std::span<const uint8_t> payload,
   int n = 0;
   for (int i = 0; i < filled_rows_; ++i) {
     const protocol::QuoteRow row = rows[static_cast<size_t>(i)];
-    // The whole rows are repainted after a snapshot, changed or not.
-    n += SetRow(i, row.last_volume, row.quote, /*report_all=*/true, changed);
+    n += SetRow(i, row.last_volume, row.quote, /*update=*/false, changed);
   }
   return n;
 }
@@ -69,7 +80,7 @@ int ReportModel::ApplyUpdate(std::span<const uint8_t> payload,
   for (size_t i = 0; i < updates.size(); ++i) {
     const protocol::QuoteUpdate u = updates[i];
     if (u.position >= entries_.size()) continue;
-    n += SetRow(u.position, u.last_volume, u.quote, /*report_all=*/false, changed);
+    n += SetRow(u.position, u.last_volume, u.quote, /*update=*/true, changed);
   }
   return n;
 }

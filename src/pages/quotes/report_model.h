@@ -22,6 +22,13 @@ struct ReportCellRef {
 
 class ReportModel {
  public:
+  // `columns` counts the name column; a table of its own passes its width and formats its
+  // cells through FormatCell.
+  explicit ReportModel(int columns = kReportColumnCount);
+  virtual ~ReportModel() = default;
+
+  int column_count() const { return columns_; }
+
   // The securities of the screen, in row order. Names fill column 0; the quote cells are empty
   // and every row counts as filled.
   void SetEntries(std::span<const ReportEntry> entries);
@@ -45,13 +52,24 @@ class ReportModel {
   // Either of the two by the reply's group; other replies change nothing.
   int ApplyReply(std::span<const uint8_t> payload, std::vector<ReportCellRef>& changed);
 
+ protected:
+  // Called once per record before the cells of `row` are formatted, so a table can work out
+  // what several of its cells share.
+  virtual void BeginRow(int row, int32_t last_trade, const protocol::QuoteBlock& quote,
+                        bool update);
+  // The text of quote cell `column` (1 .. columns - 1) of `row` into `out` (at least 32 bytes);
+  // its length, or -1 when this kind of reply leaves the cell as it is.
+  virtual int FormatCell(int column, int row, int32_t last_trade, const protocol::QuoteBlock& quote,
+                         bool update, char* out);
+
  private:
   // Sets the quote cells of `row` from a record; returns the number of changed cells.
-  int SetRow(int row, int32_t last_trade, const protocol::QuoteBlock& quote, bool report_all,
+  int SetRow(int row, int32_t last_trade, const protocol::QuoteBlock& quote, bool update,
              std::vector<ReportCellRef>& changed);
 
+  int columns_;
   std::vector<ReportEntry> entries_;
-  std::vector<std::string> cells_;  // row-major, kReportColumnCount per row
+  std::vector<std::string> cells_;  // row-major, columns_ per row
   int filled_rows_ = 0;
 };
 

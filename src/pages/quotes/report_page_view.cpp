@@ -5,6 +5,7 @@
 #include "base/settings_store.h"
 #include "host/virtual_keys.h"
 #include "pages/framework/page_frame.h"
+#include "pages/quotes/profit_loss_table.h"
 #include "pages/quotes/report_source.h"
 #include "pages/quotes/report_table.h"
 #include "protocol/code_table.h"
@@ -27,16 +28,24 @@ bool SameRecord(const protocol::CodeRecord& a, const protocol::CodeRecord& b) {
 
 }  // namespace
 
-CReportPageView::CReportPageView() = default;
+CReportPageView::CReportPageView(TableMaker make_table) : make_table_(make_table) {}
 CReportPageView::~CReportPageView() = default;
 
 std::unique_ptr<CBasePageView> CreateReportPage() {
   return std::make_unique<CReportPageView>();
 }
 
+std::unique_ptr<CBasePageView> CreateProfitLossPage() {
+  return std::make_unique<CReportPageView>(
+      [](const host::Rect& rect) -> std::unique_ptr<CReportTable> {
+        return std::make_unique<CProfitLossTable>(rect);
+      });
+}
+
 void CReportPageView::InitialUpdate() {
   CBasePageView::InitialUpdate();
-  table_ = Add(std::make_unique<CReportTable>(ClientRect()));
+  table_ =
+      Add(make_table_ ? make_table_(ClientRect()) : std::make_unique<CReportTable>(ClientRect()));
   table_->SetupReport(this);
   list_ = BuildList();
   first_row_ = 0;

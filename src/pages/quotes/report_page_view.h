@@ -15,12 +15,16 @@ namespace yilan::pages {
 class CReportTable;
 
 inline constexpr int32_t kReportPageKind = 114;
+inline constexpr int32_t kProfitLossPageKind = 115;
 
 class CReportPageView : public CBasePageView {
  public:
   static constexpr int kPageSize = 20;
 
-  CReportPageView();
+  // Makes the page's table; the quote report table when null.
+  using TableMaker = std::unique_ptr<CReportTable> (*)(const host::Rect& rect);
+
+  explicit CReportPageView(TableMaker make_table = nullptr);
   ~CReportPageView() override;
 
   const char* ClassName() const override { return "CReportPageView"; }
@@ -53,6 +57,7 @@ class CReportPageView : public CBasePageView {
  private:
   std::optional<protocol::CodeRecord> Step(const protocol::CodeRecord& from, int direction);
 
+  TableMaker make_table_;
   std::vector<ReportEntry> list_;
   CReportTable* table_ = nullptr;
   int first_row_ = 0;
@@ -61,5 +66,7 @@ class CReportPageView : public CBasePageView {
 
 // The page factory the command routing calls for the report kinds.
 std::unique_ptr<CBasePageView> CreateReportPage();
+// The holdings page: the report page over "浮动盈亏" with the profit-and-loss table.
+std::unique_ptr<CBasePageView> CreateProfitLossPage();
 
 }  // namespace yilan::pages

@@ -1,18 +1,18 @@
 #include "pages/quotes/report_source.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "base/gbk_codec.h"
 #include "base/settings_store.h"
 #include "protocol/code_table.h"
+#include "tools/holdings.h"
 #include "tools/stored_list.h"
 
 namespace yilan::pages {
 
 namespace {
-
-constexpr std::string_view kHoldingsList = "浮动盈亏";
 
 std::vector<ReportEntry> FromRange(const protocol::CodeTable& table, protocol::SecurityRange range,
                                    bool skip_indices) {
@@ -68,13 +68,21 @@ std::vector<ReportEntry> BuildReportList(const protocol::CodeTable* table,
                                      *table, tools::ReadStoredList(store, base::GbkToUtf8(name))));
     }
     case kListHoldings: {
-      // Keys are six code characters, optionally followed by "-" and a lot number.
+      // Keys are code characters, optionally followed by "-" and a lot number; a lot marks its
+      // entry with the second reference value -N, so each lot finds its own holding again.
       std::vector<ReportEntry> list;
-      for (const std::string& key : tools::ReadStoredListKeys(store, kHoldingsList)) {
-        const std::string code = key.substr(0, std::min<size_t>(key.size(), 6));
-        const int index = table->FindSecurity(code, 0, protocol::FindMode::ByCode);
-        if (index >= 0 && !code.empty())
-          list.push_back(MakeReportEntry(*table, *table->Record(index)));
+      for (const std::string& text : tools::ReadStoredListKeys(store, tools::kHoldingsList)) {
+        const auto key = tools::ParseHoldingKey(text);
+        if (!key) continue;
+        const int index = table->FindSecurity(key->code, 0, protocol::FindMode::ByCode);
+        const protocol::CodeRecord* record = index >= 0 ? table->Record(index) : nullptr;
+        // A shorter code would find the first security it starts; that is not the holding.
+        if (!record || record->code.Text() != key->code) continue;
+        ReportEntry entry = MakeReportEntry(*table, *record);
+        // A negative value from the wire on a plain key would read as a lot of its own.
+        int32_t& marker = entry.record.second_value;
+        marker = key->lot > 0 ? -key->lot : std::max(marker, 0);
+        list.push_back(entry);
       }
       return list;
     }

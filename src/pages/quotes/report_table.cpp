@@ -15,12 +15,7 @@ constexpr int kBorderColor = 21;
 constexpr int kCaptionColor = 56;
 constexpr int kNameColor = 9;
 
-struct ColumnDef {
-  const char* caption;
-  uint16_t flags;
-  uint16_t format;
-  int color;
-};
+using ColumnDef = CReportTable::ColumnDef;
 
 // 名称 stretches; every other column takes 9 percent of the width.
 constexpr ColumnDef kColumns[kReportColumnCount] = {
@@ -45,14 +40,21 @@ host::ColorRef ColorOf(CBasePageView* page, int number) {
 
 }  // namespace
 
-CReportTable::CReportTable(const host::Rect& rect) : CDrawTable(rect) {}
+CReportTable::CReportTable(const host::Rect& rect, std::unique_ptr<ReportModel> model)
+    : CDrawTable(rect), model_(model ? std::move(model) : std::make_unique<ReportModel>()) {}
+
+CReportTable::~CReportTable() = default;
 
 bool CReportTable::SetupReport(CBasePageView* page) {
+  return SetupColumns(page, kColumns);
+}
+
+bool CReportTable::SetupColumns(CBasePageView* page, std::span<const ColumnDef> defs) {
   PageFrame* frame = page ? page->Frame() : nullptr;
   const host::Font font = frame ? frame->GetFont(kCellFont) : host::Font();
   const TablePen border{kPenInsideFrame, 1, 1, ColorOf(page, kBorderColor)};
   std::vector<TableSpec> columns;
-  for (const ColumnDef& c : kColumns) {
+  for (const ColumnDef& c : defs) {
     TableSpec s;
     s.flags = c.flags;
     s.caption = c.caption;
@@ -65,12 +67,12 @@ bool CReportTable::SetupReport(CBasePageView* page) {
   row.flags = kSpecPercent;  // 0 percent: the rows share the height equally
   row.format = 2;
   row.caption_color = ColorOf(page, kCaptionColor);
-  return Setup(kReportTableFlags, kReportColumnCount, kRowsPerScreen, 1, font, border, columns,
-               std::span<const TableSpec>(&row, 1), page);
+  return Setup(kReportTableFlags, static_cast<int>(columns.size()), kRowsPerScreen, 1, font, border,
+               columns, std::span<const TableSpec>(&row, 1), page);
 }
 
 void CReportTable::SetReportEntries(std::span<const ReportEntry> entries, CBasePageView* page) {
-  model_.SetEntries(entries);
+  model_->SetEntries(entries);
   std::vector<protocol::CodeRecord> records;
   records.reserve(entries.size());
   for (const ReportEntry& e : entries) records.push_back(e.record);
@@ -84,11 +86,11 @@ void CReportTable::OnReply(const PageReply& reply, CBasePageView* page) {
   if (reply.group() != kSnapshotGroup && reply.group() != kUpdateGroup) return;
   changed_.clear();
   if (reply.group() == kSnapshotGroup) {
-    model_.ApplySnapshot(reply.payload, changed_);
+    model_->ApplySnapshot(reply.payload, changed_);
     // The rows the snapshot filled are repainted whole.
-    set_filled_rows(model_.filled_rows());
+    set_filled_rows(model_->filled_rows());
     for (const ReportCellRef& c : changed_) {
-      SetCellText(c.column, c.row, model_.Cell(c.column, c.row), nullptr);
+      SetCellText(c.column, c.row, model_->Cell(c.column, c.row), nullptr);
     }
     if (page) {
       set_last_drawn(position());
@@ -96,7 +98,7 @@ void CReportTable::OnReply(const PageReply& reply, CBasePageView* page) {
     }
     return;
   }
-  model_.ApplyUpdate(reply.payload, changed_);
+  model_->ApplyUpdate(reply.payload, changed_);
   // One repaint per row, covering the row's changed cells (their triangles sit left of the
   // text and the cursor frame outside the cell).
   host::Rect area;
@@ -110,7 +112,7 @@ void CReportTable::OnReply(const PageReply& reply, CBasePageView* page) {
     area = {};
   };
   for (const ReportCellRef& c : changed_) {
-    SetCellText(c.column, c.row, model_.Cell(c.column, c.row), nullptr);
+    SetCellText(c.column, c.row, model_->Cell(c.column, c.row), nullptr);
     if (c.row != area_row) {
       flush();
       area_row = c.row;
