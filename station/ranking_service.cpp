@@ -151,8 +151,16 @@ std::vector<protocol::RankingRecord> RankingPlaces(const Market& market, uint8_t
   return records;
 }
 
+std::optional<int32_t> FiveMinuteBase(const Market& market, int security) {
+  const MinuteHistory& history = market.history();
+  const int then = std::max(history.count() - 1 - 5, 0);
+  const int32_t price = history.At(security, then).price;
+  if (price <= 0) return std::nullopt;
+  return price;
+}
+
 std::vector<protocol::BoxRecord> RankingBox(const Market& market, uint8_t category, uint32_t box,
-                                            int rows, const FiveMinuteBase& base) {
+                                            int rows) {
   const int minute = CurrentMinute(market);
   std::vector<Ranked> ranked;
   bool ascending = false;
@@ -169,8 +177,8 @@ std::vector<protocol::BoxRecord> RankingBox(const Market& market, uint8_t catego
       case protocol::kBoxFiveMinuteRise:
       case protocol::kBoxFiveMinuteFall: {
         ascending = box == protocol::kBoxFiveMinuteFall;
-        if (!base || s.quote.last <= 0) break;
-        const std::optional<int32_t> then = base(i);
+        if (s.quote.last <= 0) break;
+        const std::optional<int32_t> then = FiveMinuteBase(market, i);
         if (then && *then > 0) v = (static_cast<double>(s.quote.last) - *then) * 10000.0 / *then;
         break;
       }

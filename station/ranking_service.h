@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,15 +42,15 @@ std::vector<protocol::RankingRecord> RankingPlaces(const Market& market, uint8_t
                                                    RankingCriterion criterion, int first, int rows,
                                                    std::vector<int>* members = nullptr);
 
-// The price of a security a few minutes before the latest trade, for the five-minute boxes;
-// none when it is not known.
-using FiveMinuteBase = std::function<std::optional<int32_t>(int security)>;
+// The price of a security five minutes of the minute history before its latest point (the
+// first point early in the day); none when it had not traded by then.
+std::optional<int32_t> FiveMinuteBase(const Market& market, int security);
 
 // One box of the combined ranking: the best `rows` of the category for the box's bit, each with
 // its last price and ranked value (percent x 100 for change, amplitude and order ratio; the
-// volume ratio x 100; turnover in yuan, saturated). The five-minute boxes are empty without a
-// base.
+// volume ratio x 100; turnover in yuan, saturated). A box lists only securities that have its
+// value; the five-minute boxes rank the change since FiveMinuteBase.
 std::vector<protocol::BoxRecord> RankingBox(const Market& market, uint8_t category, uint32_t box,
-                                            int rows, const FiveMinuteBase& base = {});
+                                            int rows);
 
 }  // namespace yilan::station

@@ -371,7 +371,7 @@ std::string StationService::HandleRankingBoxes(std::span<const uint8_t> request,
   for (uint32_t bit = 1; bit <= protocol::kAllRankingBoxes; bit <<= 1) {
     if ((parsed->boxes & bit) == 0) continue;
     const std::vector<protocol::BoxRecord> records =
-        RankingBox(market_, parsed->category, bit, rows, five_minute_base_);
+        RankingBox(market_, parsed->category, bit, rows);
     replies.push_back(protocol::BuildBoxReply(
         Header(protocol::request_type::kRankingCombined, parsed->sequence), bit, records));
   }

@@ -104,8 +104,6 @@ class StationService {
   protocol::MarketInfo shenzhen_info_;
   std::vector<protocol::CodeRecord> shanghai_records_;
   std::vector<protocol::CodeRecord> shenzhen_records_;
-  // The five-minute boxes' base price; empty until the market keeps a minute history.
-  FiveMinuteBase five_minute_base_;
   int connections_ = 0;
   int total_visitors_ = 0;
   int visitors_today_ = 0;

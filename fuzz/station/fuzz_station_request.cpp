@@ -15,6 +15,7 @@
 #include "protocol/code_table.h"
 #include "protocol/kline_packets.h"
 #include "protocol/quote_records.h"
+#include "protocol/ranking_packets.h"
 #include "protocol/reply_header.h"
 #include "protocol/request_type.h"
 #include "protocol/station_info.h"
@@ -85,6 +86,31 @@ void CheckReply(std::span<const uint8_t> request, const std::vector<uint8_t>& re
       Check(request_type == rt::kReport);
       const auto rows = yilan::protocol::ParseQuoteSnapshotReply(reply);
       Check(rows.has_value() && rows->size() == ExpectedRows(request));
+      break;
+    }
+    case rt::kRanking1:
+    case rt::kRanking2:
+    case rt::kRanking3:
+    case rt::kRanking4:
+    case rt::kRanking8:
+    case rt::kRanking9: {
+      // One screen of places at most, each a security the market knows.
+      Check(request_type == header->type);
+      const auto view = yilan::protocol::RankingReplyView::Of(reply);
+      Check(view.has_value() && view->size() <= Load16(request, 9));
+      Check(reply.size() == yilan::protocol::kRankingRecordsOffset +
+                                view->size() * yilan::protocol::RankingRecord::kSize);
+      for (size_t i = 0; i < view->size(); ++i) {
+        const auto code = (*view)[i].code;
+        Check(Pristine().market().Find(code.type, code.Chars()) >= 0);
+      }
+      break;
+    }
+    case rt::kRankingCombined: {
+      Check(request_type == rt::kRankingCombined);
+      const auto view = yilan::protocol::BoxReplyView::Of(reply);
+      Check(view.has_value() && view->size() <= std::min<size_t>(Load16(request, 8), 20));
+      Check(view->box() != 0 && (view->box() & (view->box() - 1)) == 0 && view->box() <= 256);
       break;
     }
     case yilan::protocol::kHistoryDayTrend: {

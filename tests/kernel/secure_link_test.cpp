@@ -184,31 +184,54 @@ TEST_F(SecureLinkTest, OnlyTheConnectionNumberIsServed) {
   EXPECT_NE(late.error(), QAbstractSocket::UnknownSocketError);
 }
 
-TEST_F(SecureLinkTest, ThroughDante) {
+// The relay's own connection goes through the user's proxy, spoken to as the kind it is: dante
+// for SOCKS, tinyproxy for HTTP CONNECT.
+TEST_F(SecureLinkTest, ThroughRealProxies) {
   ImportCertificates("");
   support::StationLauncher station(StationArgs("station", false));
   ASSERT_TRUE(station.started()) << station.Log();
-  const uint16_t dante_port = FreePort();
-  ProxyProcess dante("danted", {"-f", "%CONF%", "-p", "%DIR%/danted.pid"}, "danted.conf",
-                     DanteConfig(dante_port), dante_port);
-  std::string output;
-  ASSERT_TRUE(dante.Ready(output)) << "danted did not start (scripts/deps installs it): " << output;
+  struct Case {
+    const char* name;
+    int type;
+    std::string upstream;
+  } cases[] = {{"dante", 0, "SOCKS"}, {"tinyproxy", 1, "HTTP"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint16_t proxy_port = FreePort();
+    std::unique_ptr<ProxyProcess> proxy;
+    if (c.type == 0) {
+      proxy = std::make_unique<ProxyProcess>("danted",
+                                             QStringList{"-f", "%CONF%", "-p", "%DIR%/danted.pid"},
+                                             "danted.conf", DanteConfig(proxy_port), proxy_port);
+    } else {
+      const std::string config = "Port " + std::to_string(proxy_port) +
+                                 "\nListen 127.0.0.1\nTimeout 60\nAllow 127.0.0.1\nConnectPort " +
+                                 std::to_string(station.port()) + "\nMaxClients 10\n";
+      proxy = std::make_unique<ProxyProcess>("tinyproxy", QStringList{"-d", "-c", "%CONF%"},
+                                             "tinyproxy.conf", config, proxy_port);
+    }
+    std::string output;
+    ASSERT_TRUE(proxy->Ready(output))
+        << c.name << " did not start (scripts/deps installs it): " << output;
 
-  TempSettings settings(static_cast<uint16_t>(station.port()), "SSL");
-  ProxyEntry p;
-  p.address = "127.0.0.1";
-  p.port = dante_port;
-  p.type = 0;
-  p.user = "yilan";
-  WriteProxy(settings.store(), "HQ_Server", p);
-  RecordingWindow window;
-  Kernel kernel(settings.store());
-  Open(settings.store(), kernel, window, "127.0.0.1");
-  ASSERT_TRUE(window.Has(kClxLoggedIn)) << station.Log();
-  const std::string status = kernel.SecureRelayStatus();
-  EXPECT_NE(status.find("\"upstream\":\"SOCKS 127.0.0.1:" + std::to_string(dante_port)),
-            std::string::npos)
-      << status;
+    TempSettings settings(static_cast<uint16_t>(station.port()), "SSL");
+    ProxyEntry p;
+    p.address = "127.0.0.1";
+    p.port = proxy_port;
+    p.type = c.type;
+    p.user = "yilan";
+    WriteProxy(settings.store(), "HQ_Server", p);
+    RecordingWindow window;
+    Kernel kernel(settings.store());
+    Open(settings.store(), kernel, window, "127.0.0.1");
+    ASSERT_TRUE(window.Has(kClxLoggedIn)) << station.Log();
+    const std::string status = kernel.SecureRelayStatus();
+    EXPECT_NE(
+        status.find("\"upstream\":\"" + c.upstream + " 127.0.0.1:" + std::to_string(proxy_port)),
+        std::string::npos)
+        << status;
+    EXPECT_NE(status.find("\"verified\":true"), std::string::npos) << status;
+  }
 }
 
 TEST_F(SecureLinkTest, ComponentNotInstalled) {
@@ -238,6 +261,30 @@ TEST_F(SecureLinkTest, StationBoundsTheHandshakeByTheLoginTimeout) {
   ASSERT_TRUE(RunUntil([&] { return silent.state() == QAbstractSocket::UnconnectedState; }));
   EXPECT_NE(station.Log().find("no login within the login timeout"), std::string::npos)
       << station.Log();
+}
+
+// A login answered with "try another address" reconnects through the same relay: its number
+// serves a new request once the first session has ended.
+TEST_F(SecureLinkTest, RetryAtADynamicAddressKeepsTheRelay) {
+  ImportCertificates("");
+  support::StationLauncher second(StationArgs("station", false));
+  ASSERT_TRUE(second.started()) << second.Log();
+  std::vector<std::string> args = StationArgs("station", false);
+  for (const std::string& a : {std::string("--try-another"), std::string("--dynamic-addresses"),
+                               "127.0.0.1:" + std::to_string(second.port())})
+    args.push_back(a);
+  support::StationLauncher first(args);
+  ASSERT_TRUE(first.started()) << first.Log();
+  TempSettings settings(static_cast<uint16_t>(first.port()), "SSL");
+  RecordingWindow window;
+  Kernel kernel(settings.store());
+  Open(settings.store(), kernel, window, "127.0.0.1");
+  ASSERT_TRUE(window.Has(kClxLoggedIn))
+      << (window.Has(kClxOpenFailed) ? window.Last(kClxOpenFailed)->text : std::string());
+  const std::string status = kernel.SecureRelayStatus();
+  EXPECT_NE(status.find("\"destination\":\"127.0.0.1:" + std::to_string(second.port())),
+            std::string::npos)
+      << status;
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ TEST(RankingCells, TheRankingColumnOfEveryRanking) {
   const protocol::QuoteBlock q = Book(10500, {100, 200, 300}, {100, 100, 100});
   const protocol::QuoteBlock even = Book(10500, {100, 100, 100}, {100, 100, 100});
   const protocol::QuoteBlock empty_book = Book(10500, {0, 0, 0}, {0, 0, 0});
-  const protocol::QuoteBlock huge_bids = Book(10500, {kMax, kMax, kMax}, {1, 0, 0});
+  // Sums that pass 32 bits, and a difference whose hundredfold does.
+  const protocol::QuoteBlock huge_bids = Book(10500, {kMax, 1, 0}, {0, 0, 0});
+  const protocol::QuoteBlock big_difference = Book(10500, {50000000, 0, 0}, {10000000, 0, 0});
   const protocol::QuoteBlock huge_asks = Book(10500, {0, 0, 0}, {kMax, kMax, 7});
   protocol::QuoteBlock idle = q;
   idle.last = 0;
@@ -75,6 +77,8 @@ TEST(RankingCells, TheRankingColumnOfEveryRanking) {
        "+100.00"},
       {"order ratio past 32 bits, asks", RankingKind::kOrderRatio, Entry(10000), huge_asks, 119,
        "-100.00"},
+      {"order ratio whose hundredfold passes 32 bits", RankingKind::kOrderRatio, Entry(10000),
+       big_difference, 119, "+66.67"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RankingCellText(c.kind, c.entry, c.quote, c.minute), c.text) << c.what;

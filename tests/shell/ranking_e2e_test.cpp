@@ -82,9 +82,9 @@ std::string ReadFile(const std::string& path) {
 constexpr int k1510 = 15 * 3600 + 10 * 60;
 
 TEST(RankingEndToEnd, TheChangeRankingOfAFrozenMarketPagesInOrderAndTheBoxesAskOnce) {
-  const std::string log = (fs::temp_directory_path() /
-                           ("yilan-ranking-log-" + std::to_string(getpid()) + ".jsonl"))
-                              .string();
+  const std::string log =
+      (fs::temp_directory_path() / ("yilan-ranking-log-" + std::to_string(getpid()) + ".jsonl"))
+          .string();
   fs::remove(log);
   Station station({"--quiet", "--clock", "15:10", "--shares", "61", "--log-requests", log});
   ASSERT_GT(station.port(), 0);
@@ -138,10 +138,12 @@ TEST(RankingEndToEnd, TheChangeRankingOfAFrozenMarketPagesInOrderAndTheBoxesAskO
     }
   }
   EXPECT_EQ(place, 61u);
-  EXPECT_TRUE(Has(run.files.at("r3.json"), "\"first_place\":60,\"total\":61")) << run.files.at("r3.json");
+  EXPECT_TRUE(Has(run.files.at("r3.json"), "\"first_place\":60,\"total\":61"))
+      << run.files.at("r3.json");
 
   // The boxes: the combined page with its nine tables filled.
-  EXPECT_TRUE(Has(run.dump, "\"active\":{\"class\":\"CSpecialReportPageView11\",\"kind\":272,\"param\":330"))
+  EXPECT_TRUE(Has(run.dump,
+                  "\"active\":{\"class\":\"CSpecialReportPageView11\",\"kind\":272,\"param\":330"))
       << run.dump;
   EXPECT_TRUE(Has(run.dump, "\"box\":1,\"title\":\"今日涨幅排名\"")) << run.dump;
 
@@ -176,6 +178,8 @@ TEST(RankingEndToEnd, ChooserChainsEndInTheirTargets) {
       "wait-reply 0x0CC0 20000\n"
       // 报价分析 分类股: the category chooser; Right and Enter: 上证Ｂ股's report in its place.
       "command 32815\nwait 1\ndump chooser.json\nshot chooser.png\n"
+      // A ranking opened over the chooser and left again does not redirect it.
+      "type 61\nkey Enter\nwait-reply 0x0801 20000\nkey Escape\nwait 1\ndump back.json\n"
       "key Right\nkey Enter\nwait-reply 0x0300 20000\ndump report.json\n"
       // 技术分析 自选股 日线: the indicators, MACD, then the user's stocks, then the K-line page.
       "command 32827\nwait 1\ndump indicators.json\nshot indicators.png\n"
@@ -187,13 +191,20 @@ TEST(RankingEndToEnd, ChooserChainsEndInTheirTargets) {
   EXPECT_TRUE(Has(chooser, "\"active\":{\"class\":\"CStockPageView\",\"kind\":288,\"param\":256"))
       << chooser;
   EXPECT_TRUE(Has(chooser, "\"title\":\"选择类型\"")) << chooser;
-  EXPECT_TRUE(Has(chooser, "\"chooser\":{\"items\":[\"上证Ａ股\",\"上证Ｂ股\",\"深证Ａ股\","
-                           "\"深证Ｂ股\",\"上证债券\",\"深证债券\"],\"current\":0"))
+  EXPECT_TRUE(Has(chooser,
+                  "\"chooser\":{\"items\":[\"上证Ａ股\",\"上证Ｂ股\",\"深证Ａ股\","
+                  "\"深证Ｂ股\",\"上证债券\",\"深证债券\"],\"current\":0"))
       << chooser;
 
+  EXPECT_TRUE(Has(run.files.at("back.json"), "\"active\":{\"class\":\"CStockPageView\""))
+      << run.files.at("back.json");
+  EXPECT_TRUE(Has(run.files.at("back.json"), "\"target\":{\"kind\":272,\"param\":320"))
+      << "the frame's target moved on: " << run.files.at("back.json");
+
   const std::string& report = run.files.at("report.json");
-  EXPECT_TRUE(Has(report, "\"active\":{\"class\":\"CReportPageView\",\"kind\":114,\"param\":256,"
-                          "\"code\":\"\",\"security_type\":18"))
+  EXPECT_TRUE(Has(report,
+                  "\"active\":{\"class\":\"CReportPageView\",\"kind\":114,\"param\":256,"
+                  "\"code\":\"\",\"security_type\":18"))
       << report;
   EXPECT_FALSE(Has(report, "{\"class\":\"CStockPageView\"")) << "the chooser was replaced";
 
@@ -206,8 +217,9 @@ TEST(RankingEndToEnd, ChooserChainsEndInTheirTargets) {
   // The K-line page's descriptor: kind 99, MACD (1) in bits 16..23, the user list's daily
   // period, the chosen security.
   EXPECT_TRUE(Has(run.dump, "ShowPage 99 66309 11:600000")) << run.dump;
-  EXPECT_TRUE(Has(run.dump, "\"target\":{\"kind\":99,\"param\":66309,\"security_type\":17,"
-                            "\"code\":\"600000\"}"))
+  EXPECT_TRUE(Has(run.dump,
+                  "\"target\":{\"kind\":99,\"param\":66309,\"security_type\":17,"
+                  "\"code\":\"600000\"}"))
       << run.dump;
 }
 

@@ -172,9 +172,9 @@ TEST(StationRanking, TheCombinedRequestIsAnsweredWithNineBoxes) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->box(), bit);
     EXPECT_EQ(protocol::ReplyHeader::Parse(replies[i])->sequence, 5);
-    if (bit == protocol::kBoxFiveMinuteRise || bit == protocol::kBoxFiveMinuteFall) continue;
     ASSERT_EQ(view->size(), 6u) << bit;
-    const bool ascending = bit == protocol::kBoxFall || bit == protocol::kBoxOrderRatioWorst;
+    const bool ascending = bit == protocol::kBoxFall || bit == protocol::kBoxOrderRatioWorst ||
+                           bit == protocol::kBoxFiveMinuteFall;
     for (size_t k = 0; k < view->size(); ++k) {
       const protocol::BoxRecord r = (*view)[k];
       EXPECT_EQ(r.code.type, 0x21);

@@ -102,7 +102,7 @@ class Link : public RelayIo {
   };
 
   void Read(bool client) {
-    uint8_t buf[16384];
+    uint8_t buf[65536];
     for (;;) {
       host::StreamSocket* s = client ? client_.get() : upstream_.get();
       if (!s || dead_) return;
@@ -126,25 +126,54 @@ class Link : public RelayIo {
     }
   }
 
-  void Queue(std::unique_ptr<host::StreamSocket>& s, std::vector<uint8_t>& queue,
+  // Bytes waiting for a socket: written from `sent` on, compacted once half of it is out.
+  struct Pending {
+    std::vector<uint8_t> bytes;
+    size_t sent = 0;
+    bool empty() const { return sent == bytes.size(); }
+    void clear() {
+      bytes.clear();
+      sent = 0;
+    }
+  };
+
+  void Queue(std::unique_ptr<host::StreamSocket>& s, Pending& queue,
              std::span<const uint8_t> bytes) {
     if (!s) return;
-    queue.insert(queue.end(), bytes.begin(), bytes.end());
+    if (queue.empty()) {
+      // Straight to the socket; only what it does not take waits.
+      size_t done = 0;
+      while (done < bytes.size()) {
+        const long n = s->Send(bytes.data() + done, bytes.size() - done);
+        if (n == host::StreamSocket::kWouldBlock) break;
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+      }
+      queue.clear();
+      queue.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(done), bytes.end());
+      return;
+    }
+    queue.bytes.insert(queue.bytes.end(), bytes.begin(), bytes.end());
     Flush(s, queue);
   }
 
-  void Flush(std::unique_ptr<host::StreamSocket>& s, std::vector<uint8_t>& queue) {
-    size_t done = 0;
-    while (s && done < queue.size()) {
-      const long n = s->Send(queue.data() + done, queue.size() - done);
+  void Flush(std::unique_ptr<host::StreamSocket>& s, Pending& queue) {
+    while (s && !queue.empty()) {
+      const long n = s->Send(queue.bytes.data() + queue.sent, queue.bytes.size() - queue.sent);
       if (n == host::StreamSocket::kWouldBlock) break;
       if (n <= 0) {
         queue.clear();
         return;
       }
-      done += static_cast<size_t>(n);
+      queue.sent += static_cast<size_t>(n);
     }
-    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(done));
+    if (queue.empty()) {
+      queue.clear();
+    } else if (queue.sent > queue.bytes.size() / 2) {
+      queue.bytes.erase(queue.bytes.begin(),
+                        queue.bytes.begin() + static_cast<std::ptrdiff_t>(queue.sent));
+      queue.sent = 0;
+    }
   }
 
   void CloseAll() {
@@ -158,8 +187,8 @@ class Link : public RelayIo {
   std::unique_ptr<RelaySession> session_;
   std::unique_ptr<host::StreamSocket> client_;
   std::unique_ptr<host::StreamSocket> upstream_;
-  std::vector<uint8_t> to_client_;
-  std::vector<uint8_t> to_upstream_;
+  Pending to_client_;
+  Pending to_upstream_;
   bool finishing_ = false;
   bool dead_ = false;
 };
@@ -273,13 +302,12 @@ class SecureProxy : public host::Component, public host::ListeningSocketListener
     return options_.choose_file ? options_.choose_file(title) : std::string();
   }
 
-  // One session per connection number: taken by the first request that is granted or still
-  // trying; a failed attempt frees it for the kernel's retry.
+  // One session per connection number at a time. The kernel opens a new one only after it has
+  // dropped the last (a retry at another address), which the relay may not have seen yet: the
+  // newer request wins and the older session ends.
   bool Claim() {
     for (const auto& l : links_) {
-      const RelaySession& s = l->session();
-      if (!s.claimed()) continue;
-      if (s.phase() != RelaySession::Phase::kDone || s.answer() == 0x5A) return false;
+      if (l->session().claimed() && !l->dead()) l->Finish();
     }
     return true;
   }
@@ -292,7 +320,7 @@ class SecureProxy : public host::Component, public host::ListeningSocketListener
   void Reap() {
     // The last session is kept for the dump even when it has ended.
     for (auto it = links_.begin(); it != links_.end();) {
-      if ((*it)->dead() && std::next(it) != links_.end() && !(*it)->session().claimed()) {
+      if ((*it)->dead() && std::next(it) != links_.end()) {
         it = links_.erase(it);
       } else {
         ++it;

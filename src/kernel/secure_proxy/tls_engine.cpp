@@ -222,12 +222,14 @@ void TlsEngine::Step() {
     }
     state_ = State::kOpen;
   }
-  // Records after the handshake: data, tickets and alerts.
-  uint8_t buf[16384];
+  // Records after the handshake: data, tickets and alerts. Read straight into the buffer.
+  constexpr size_t kRecord = 16384;
   for (;;) {
-    const int n = SSL_read(d.ssl, buf, sizeof buf);
+    const size_t at = d.plain_in.size();
+    d.plain_in.resize(at + kRecord);
+    const int n = SSL_read(d.ssl, d.plain_in.data() + at, static_cast<int>(kRecord));
+    d.plain_in.resize(at + static_cast<size_t>(n > 0 ? n : 0));
     if (n > 0) {
-      d.plain_in.insert(d.plain_in.end(), buf, buf + n);
       d.post_handshake_seen = true;
       continue;
     }

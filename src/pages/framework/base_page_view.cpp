@@ -128,7 +128,6 @@ void CBasePageView::Describe(JsonWriter& out) const {
   out.Key("objects").BeginArray();
   for (const auto& obj : objects_) obj->Describe(out);
   out.EndArray();
-  DescribePage(out);
   out.EndObject();
 }
 

@@ -96,7 +96,7 @@ class CBasePageView : public host::Window {
   virtual void Reactivate();
   // The page for the headless dump: descriptor, title, tool mode, grid and display list.
   virtual void Describe(JsonWriter& out) const;
-  // The page's own fields, written into the page's object after the display list.
+  // The page's own fields, written into the page's object before its display list.
   virtual void DescribePage(JsonWriter& out) const;
 
   // --- document, frame, descriptor, activation, title
@@ -190,8 +190,6 @@ class CBasePageView : public host::Window {
   void OnSize(unsigned type, int cx, int cy) override;
 
   void set_scroll_extent(host::Size s) { scroll_extent_ = s; }
-  // A page's own state for Describe, as keys of the page's object before its display list.
-  virtual void DescribePage(JsonWriter& out) const;
 
  private:
   void SetOverlay(std::optional<host::Rect> rect);
