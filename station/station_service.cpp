@@ -232,6 +232,8 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
       return HandleMultiTrend(*this, session, request, header->sequence, replies);
     case rt::kTickDetail:
       return HandleTickDetail(session, request, header->sequence, replies);
+    case rt::kBigTickDetail:
+      return HandleMinuteDetail(session, request, header->sequence, replies);
     case rt::kRanking1:
     case rt::kRanking2:
     case rt::kRanking3:
