@@ -13,6 +13,7 @@
 #include "protocol/request_header.h"
 #include "protocol/request_type.h"
 #include "protocol/station_info.h"
+#include "station/bond_interest_service.h"
 
 namespace yilan::station {
 namespace {
@@ -190,6 +191,16 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
       return {};
     case rt::kReport:
       return HandleQuotes(session, request, header->sequence, replies);
+    case rt::kBondInterest: {
+      const std::optional<protocol::SecurityType> market =
+          protocol::ParseBondInterestRequest(request);
+      if (!market) return "bond interest request without its item";
+      replies.push_back(protocol::BuildBondInterestReply(
+          Header(rt::kBondInterest, header->sequence),
+          BondInterestTable(market_, *market, trading_date_, options_.seed),
+          kBondInterestRecordLength));
+      return {};
+    }
     case rt::kOperatorNotice: {
       // Recorded, never answered: the client expects no reply to a notice.
       const std::optional<std::string> text = protocol::ParseOperatorNotice(request);

@@ -9,6 +9,7 @@
 #include "host/surface.h"
 #include "host/virtual_keys.h"
 #include "pages/framework/base_page_view.h"
+#include "protocol/bond_interest.h"
 #include "protocol/reply_header.h"
 #include "resources/resource_data.h"
 #include "resources/shell_resource_ids.h"
@@ -20,6 +21,7 @@
 #include "shell/shell_strings.h"
 #include "shell/startup_settings.h"
 #include "shell/sys_control.h"
+#include "tools/bond_interest_window.h"
 #include "tools/holdings_dialog.h"
 #include "tools/user_stock_dialog.h"
 
@@ -63,6 +65,7 @@ CMainFrame::~CMainFrame() {
   RemoveLoopHooks();
   window_menu_.Detach();
   session_view_.DropWindows();
+  bond_window_.reset();
   trading_.EndProgram();
 }
 
@@ -291,6 +294,12 @@ bool CMainFrame::OnCommand(unsigned id, unsigned code) {
       dialog.DoModal();
       return true;
     }
+    case kCmdBondInterest:
+      // One window for the run; each showing asks the server again.
+      if (!bond_window_) bond_window_ = std::make_unique<tools::CBondInterestWindow>(this);
+      SendRequest(protocol::BuildBondInterestRequest(sequence_.Next()));
+      bond_window_->Show();
+      return true;
     case kCmdHoldings: {
       tools::CHoldingsDialog dialog(Codes(), store_, this);
       dialog.DoModal();
