@@ -5,10 +5,12 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kernel/framing.h"
+#include "kernel/secure_proxy/tls_engine.h"
 #include "station/station_options.h"
 #include "station/station_service.h"
 
@@ -55,6 +57,9 @@ class Connection : public kernel::FrameSink {
   Clock::time_point last_sent_;      // last time bytes went out: replies, pushes, keep-alives
   Clock::time_point last_progress_;  // last time unsent bytes moved (or the queue was empty)
   std::deque<std::pair<Clock::time_point, std::vector<uint8_t>>> delayed;
+  // TLS connections: the engine between the socket and the framing.
+  std::unique_ptr<kernel::TlsEngine> tls;
+  bool tls_reported = false;
 
  private:
   bool OnFrameBegun(const kernel::FrameDecoder&) override { return true; }

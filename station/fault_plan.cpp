@@ -24,6 +24,8 @@ std::optional<std::string> FaultPlan::Add(std::string_view form) {
     junk_message = value;
   } else if (kind == "delay") {
     delay_ms = value;
+  } else if (kind == "tls-status") {
+    tls_status = true;
   } else {
     return "unknown fault kind: " + std::string(kind);
   }

@@ -15,6 +15,7 @@ namespace yilan::station {
 //   garble:N  replace the N-th message by a frame whose length field is not hexadecimal
 //   junk:N    send a well-framed message of random bytes before the N-th message
 //   delay:MS  hold every reply MS milliseconds before sending it
+//   tls-status:1  the status of every client certificate cannot be checked (TLS connections)
 // Messages are counted per connection from 1, the login reply being the first.
 struct FaultPlan {
   int cut_message = 0;
@@ -22,9 +23,11 @@ struct FaultPlan {
   int garble_message = 0;
   int junk_message = 0;
   int delay_ms = 0;
+  bool tls_status = false;
 
   bool Empty() const {
-    return !cut_message && !cut_once_message && !garble_message && !junk_message && !delay_ms;
+    return !cut_message && !cut_once_message && !garble_message && !junk_message && !delay_ms &&
+           !tls_status;
   }
   // Adds one form; an error text when it is not understood.
   std::optional<std::string> Add(std::string_view form);

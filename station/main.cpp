@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "station/account_book.h"
+#include "station/history_export.h"
 #include "station/server.h"
 #include "station/station_options.h"
 #include "station/station_service.h"
@@ -50,6 +51,17 @@ int main(int argc, char** argv) {
   StationService service(options, std::move(accounts));
   // The day's trades up to the starting time are run before the first client arrives.
   service.AdvanceTo(options.clock_seconds);
+  if (!options.export_code.empty()) {
+    std::string error;
+    const std::string csv =
+        ExportHistory(service, options.export_code, options.export_period, error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "yilan-station: %s\n", error.c_str());
+      return 2;
+    }
+    std::fputs(csv.c_str(), stdout);
+    return 0;
+  }
 
   Server server(options, service);
   if (const std::string error = server.Listen(); !error.empty()) {
@@ -57,6 +69,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("listening on %s\n", server.BoundAddress().c_str());
+  if (!options.tls_only && !server.TlsBoundAddress().empty())
+    std::printf("tls listening on %s\n", server.TlsBoundAddress().c_str());
   std::fflush(stdout);
 
   g_server = &server;

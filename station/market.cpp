@@ -104,6 +104,23 @@ std::array<char, 6> CodeChars(int number) {
   return code;
 }
 
+// What a security trades on an ordinary day: one trade per update interval over the four hours,
+// each of exp(log(activity) + N(0, 1)) hands, whose mean is activity x e^0.5.
+int32_t AverageDailyShares(double activity, int volume_unit, int update_interval) {
+  const double trades = static_cast<double>(kTradingMinutes) * 60 / update_interval;
+  const double shares = activity * std::exp(0.5) * trades * volume_unit;
+  return static_cast<int32_t>(std::min(shares, double{INT32_MAX}));
+}
+
+int Sign(int64_t v) {
+  return (v > 0) - (v < 0);
+}
+
+// Rising +1, falling -1, not traded or unchanged 0.
+int Side(int32_t last, int32_t prev_close) {
+  return last > 0 ? Sign(last - prev_close) : 0;
+}
+
 // Salt values keep the draws of generation and of trading apart.
 constexpr uint64_t kGenerateSalt = 0x5EC0'0001;
 constexpr uint64_t kTradeSalt = 0x7EAD'0002;
@@ -141,6 +158,15 @@ int Market::MinuteIndexOf(int64_t second) {
   return kTradingMinutes;
 }
 
+int64_t Market::LastSecondOfMinute(int minute) {
+  constexpr int open1 = kMorningOpen / 60, close1 = kMorningClose / 60;
+  constexpr int open2 = kAfternoonOpen / 60;
+  constexpr int morning = close1 - open1;
+  if (minute >= kTradingMinutes) return 24 * 3600 - 1;
+  const int clock = minute < morning ? open1 + std::max(0, minute) : open2 + (minute - morning);
+  return int64_t{clock} * 60 + 59;
+}
+
 void Market::Generate() {
   AddIndices(kShanghaiMarket);
   AddStocks(kShanghaiMarket | 1, options_.a_shares);
@@ -162,6 +188,9 @@ void Market::Generate() {
     by_code_.emplace(CodeKey(s.type, s.code_text()), i);
   }
   LinkIndices();
+  std::vector<bool> is_index(securities_.size());
+  for (size_t i = 0; i < securities_.size(); ++i) is_index[i] = securities_[i].is_index();
+  history_ = MinuteHistory(is_index);
 }
 
 void Market::AddIndices(uint8_t market) {
@@ -250,7 +279,7 @@ void Market::AddStocks(uint8_t type, int count) {
     s.down_limit = RoundToTick(s.prev_close * 0.9, s.tick);
 
     const double activity = std::exp(std::log(12.0) + r.Normal() * 0.5);  // hands per trade
-    s.reference = static_cast<int32_t>(activity * 60 / options_.update_interval);
+    s.reference = AverageDailyShares(activity, s.volume_unit, options_.update_interval);
     securities_.push_back(std::move(s));
     activity_.push_back(activity);
     drift_.push_back(std::clamp(r.Normal() * 0.03, -0.09, 0.09));
@@ -295,7 +324,7 @@ void Market::AddBonds(uint8_t market, int count) {
     s.up_limit = RoundToTick(s.prev_close * 1.1, s.tick);
     s.down_limit = RoundToTick(s.prev_close * 0.9, s.tick);
     const double activity = std::exp(std::log(30.0) + r.Normal() * 0.5);
-    s.reference = static_cast<int32_t>(activity * 60 / options_.update_interval);
+    s.reference = AverageDailyShares(activity, s.volume_unit, options_.update_interval);
     securities_.push_back(std::move(s));
     activity_.push_back(activity);
     drift_.push_back(std::clamp(r.Normal() * 0.004, -0.02, 0.02));
@@ -362,14 +391,20 @@ void Market::LinkIndices() {
       const double w = static_cast<double>(weight_[i]);
       st.base_sum += w * securities_[i].prev_close;
       st.sum += w * securities_[i].prev_close;
+      ++st.breadth.members;
     }
   }
+  for (size_t i = 0; i < securities_.size(); ++i)
+    securities_[i].quote.breadth.members = index_state_[i].breadth.members;
   // Spread the trades of each update cycle evenly over its seconds.
   const int interval = options_.update_interval;
   buckets_.assign(static_cast<size_t>(interval), {});
   StepRandom r(options_.seed, kGenerateSalt, 0xFF);
-  for (size_t i = 0; i < securities_.size(); ++i)
-    buckets_[r.Next() % static_cast<uint64_t>(interval)].push_back(static_cast<int>(i));
+  phase_.assign(securities_.size(), 0);
+  for (size_t i = 0; i < securities_.size(); ++i) {
+    phase_[i] = static_cast<int>(r.Next() % static_cast<uint64_t>(interval));
+    buckets_[static_cast<size_t>(phase_[i])].push_back(static_cast<int>(i));
+  }
 }
 
 void Market::AdvanceTo(int64_t second) {
@@ -379,6 +414,7 @@ void Market::AdvanceTo(int64_t second) {
     ++current_second_;
     if (InSession(current_second_)) Step(current_second_);
   }
+  history_.SetCurrentMinute(MinuteIndexOf(std::max<int64_t>(current_second_, 0)));
 }
 
 void Market::Step(int64_t second) {
@@ -391,6 +427,17 @@ void Market::Step(int64_t second) {
   for (int i : bucket)
     if (securities_[static_cast<size_t>(i)].is_index()) PublishIndex(i, second);
   for (uint8_t market : {kShanghaiMarket, kShenzhenMarket}) PublishTotals(market, second);
+  const int minute = MinuteIndexOf(second);
+  for (int i : bucket) RecordMinute(i, minute);
+  for (uint8_t market : {kShanghaiMarket, kShenzhenMarket})
+    RecordMinute(MainIndexOf(market), minute);
+}
+
+void Market::RecordMinute(int i, int minute) {
+  const Security& s = securities_[static_cast<size_t>(i)];
+  if (s.quote.stamp != generation_) return;  // unchanged this second: the history carries it
+  const MinutePoint point{s.quote.last, s.quote.volume, s.quote.turnover};
+  history_.Record(i, minute, point, s.is_index() ? &s.quote.breadth : nullptr);
 }
 
 void Market::PublishTotals(uint8_t market, int64_t second) {
@@ -405,21 +452,21 @@ void Market::PublishTotals(uint8_t market, int64_t second) {
   q.stamp = generation_;
 }
 
-void Market::Trade(int i, int64_t second) {
-  Security& s = securities_[static_cast<size_t>(i)];
-  LiveQuote& q = s.quote;
-  StepRandom r(options_.seed ^ kTradeSalt, static_cast<uint64_t>(i), static_cast<uint64_t>(second));
-  const int32_t before = q.last > 0 ? q.last : s.prev_close;
+TradeOutcome StepSecurity(const Security& s, LiveQuote& q, const TradeTraits& traits, uint64_t seed,
+                          int i, int64_t second) {
+  StepRandom r(seed ^ kTradeSalt, static_cast<uint64_t>(i), static_cast<uint64_t>(second));
+  TradeOutcome out;
+  out.before = q.last > 0 ? q.last : s.prev_close;
   int32_t price = 0;
   bool at_ask = false;
   if (q.last <= 0) {
-    const double gap = r.Normal() * 0.01 + drift_[static_cast<size_t>(i)] * 0.2;
+    const double gap = r.Normal() * 0.01 + traits.drift * 0.2;
     price = std::clamp(RoundToTick(s.prev_close * (1 + gap), s.tick), s.down_limit, s.up_limit);
     at_ask = r.Uniform() < 0.5;
     q.open = q.high = q.low = price;
   } else {
     // A walk of one tick at a time, pulled towards the security's mood of the day.
-    const double target = s.prev_close * (1 + drift_[static_cast<size_t>(i)]);
+    const double target = s.prev_close * (1 + traits.drift);
     const double pull = std::clamp((target - q.last) / (s.prev_close * 0.02) * 0.05, -0.15, 0.15);
     const double p_up = 0.3 + pull;
     const double u = r.Uniform();
@@ -428,7 +475,7 @@ void Market::Trade(int i, int64_t second) {
     price = std::clamp(q.last + moves * s.tick, s.down_limit, s.up_limit);
     at_ask = price > q.last || (price == q.last && r.Uniform() < 0.5);
   }
-  const double hands_f = std::exp(std::log(activity_[static_cast<size_t>(i)]) + r.Normal());
+  const double hands_f = std::exp(std::log(traits.activity) + r.Normal());
   const int32_t hands = std::clamp(static_cast<int32_t>(hands_f), 1, 100000);
   const int32_t shares = hands * s.volume_unit;
   const int64_t amount = static_cast<int64_t>(static_cast<double>(shares) * price / kPriceDivisor);
@@ -452,18 +499,76 @@ void Market::Trade(int i, int64_t second) {
         b >= s.down_limit && b > 0 ? PriceLevel{b, lot()} : PriceLevel{};
     q.ask[static_cast<size_t>(k)] = a <= s.up_limit ? PriceLevel{a, lot()} : PriceLevel{};
   }
-  q.minute = MinuteIndexOf(second);
+  q.minute = Market::MinuteIndexOf(second);
+  out.price = price;
+  out.hands = hands;
+  out.amount = amount;
+  return out;
+}
+
+void Market::Trade(int i, int64_t second) {
+  Security& s = securities_[static_cast<size_t>(i)];
+  LiveQuote& q = s.quote;
+  const int side_before = Side(q.last, s.prev_close);
+  int64_t bids_before = 0, asks_before = 0;
+  for (size_t k = 0; k < 3; ++k) {
+    bids_before += q.bid[k].volume;
+    asks_before += q.ask[k].volume;
+  }
+  const TradeOutcome t = StepSecurity(s, q, TraitsOf(i), options_.seed, i, second);
   q.stamp = generation_;
 
   MarketTotals& totals = TotalsOf(s.type);
-  totals.hands += hands;
-  totals.turnover += amount;
+  totals.hands += t.hands;
+  totals.turnover += t.amount;
   totals.changed = true;
+  // Breadth of the indices it belongs to: which side of its previous close it stands on, the
+  // orders waiting on it (in hands), and whether this trade moved its price.
+  const int side_after = Side(t.price, s.prev_close);
+  int64_t bids_after = 0, asks_after = 0;
+  for (size_t k = 0; k < 3; ++k) {
+    bids_after += q.bid[k].volume;
+    asks_after += q.ask[k].volume;
+  }
+  const int64_t unit = std::max<int64_t>(1, s.volume_unit);
+  const int64_t buy_change = bids_after / unit - bids_before / unit;
+  const int64_t sell_change = asks_after / unit - asks_before / unit;
+  const int tick_move = Sign(int64_t{t.price} - t.before);
   for (int index : index_members_of_[static_cast<size_t>(i)]) {
     IndexState& st = index_state_[static_cast<size_t>(index)];
-    st.sum += static_cast<double>(weight_[static_cast<size_t>(i)]) * (price - before);
-    st.volume += hands;
-    st.turnover += amount;
+    st.sum += static_cast<double>(weight_[static_cast<size_t>(i)]) * (t.price - t.before);
+    st.volume += t.hands;
+    st.turnover += t.amount;
+    Breadth& b = st.breadth;
+    b.rising += (side_after > 0) - (side_before > 0);
+    b.falling += (side_after < 0) - (side_before < 0);
+    b.buy_force += buy_change;
+    b.sell_force += sell_change;
+    b.adl += tick_move;
+  }
+}
+
+TradeTraits Market::TraitsOf(int i) const {
+  return {activity_[static_cast<size_t>(i)], drift_[static_cast<size_t>(i)]};
+}
+
+bool Market::TradesAt(int i, int64_t second) const {
+  if (!InSession(second)) return false;
+  const int interval = options_.update_interval;
+  const int64_t cycle = (second - kMorningOpen) % interval;
+  return phase_[static_cast<size_t>(i)] == static_cast<int>((interval - cycle) % interval);
+}
+
+void Market::ReplayTrades(int i, const std::function<void(const LiveQuote&)>& each) const {
+  if (i < 0 || i >= static_cast<int>(securities_.size()) || current_second_ < kMorningOpen) return;
+  const Security& s = securities_[static_cast<size_t>(i)];
+  if (s.is_index()) return;
+  const TradeTraits traits = TraitsOf(i);
+  LiveQuote q;
+  for (int64_t second = kMorningOpen; second <= current_second_; ++second) {
+    if (!TradesAt(i, second)) continue;
+    StepSecurity(s, q, traits, options_.seed, i, second);
+    each(q);
   }
 }
 
@@ -483,6 +588,7 @@ void Market::PublishIndex(int i, int64_t second) {
     q.volume = st.volume;
     q.turnover = st.turnover;
   }
+  q.breadth = st.breadth;
   q.minute = MinuteIndexOf(second);
   q.stamp = generation_;
 }

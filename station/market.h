@@ -8,11 +8,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "station/minute_history.h"
 
 namespace yilan::station {
 
@@ -50,6 +53,7 @@ struct LiveQuote {
   int64_t inner = 0;        // volume traded at the bid (内盘)
   std::array<PriceLevel, 3> bid{};
   std::array<PriceLevel, 3> ask{};
+  Breadth breadth;     // indices only
   int minute = 0;      // trading-minute index of the latest change
   uint64_t stamp = 0;  // market generation of the latest change; 0 = unchanged since the open
 };
@@ -60,7 +64,7 @@ struct Security {
   std::string name;            // GBK, at most 8 bytes
   std::string abbreviation;    // upper-case pinyin initials, at most 4
   int32_t prev_close = 0;
-  int32_t reference = 0;  // average volume per trading minute over the last days, in hands
+  int32_t reference = 0;  // average daily volume over the last days, in shares; 0 for indices
   int32_t tick = 10;
   int16_t volume_unit = 100;  // shares per hand; 1 for indices (their volume is in hands)
   int32_t up_limit = 0;
@@ -93,6 +97,27 @@ struct MainIndexFigures {
   int32_t turnover = 0;
 };
 
+// What one security's step needs beyond its record: how strongly it trades (hands per trade)
+// and its drift over the day.
+struct TradeTraits {
+  double activity = 0;
+  double drift = 0;
+};
+
+// What one trade did, for the market's sums.
+struct TradeOutcome {
+  int32_t before = 0;  // the price the trade moved from (the previous close before the first)
+  int32_t price = 0;
+  int32_t hands = 0;
+  int64_t amount = 0;  // yuan
+};
+
+// The step of one security at one second: the next trade of `quote`, whose static record is
+// `security` and whose random numbers come from (seed, index, second) only. The live market and
+// the replay of a security's day both trade through it, so they cannot disagree.
+TradeOutcome StepSecurity(const Security& security, LiveQuote& quote, const TradeTraits& traits,
+                          uint64_t seed, int index, int64_t second);
+
 // A market-wide sum as a 32-bit protocol field: negative never, above the int32 limit held there.
 int32_t SaturatedIndexFigure(int64_t v);
 
@@ -117,13 +142,26 @@ class Market {
   // Increases by one for every simulated second that changed a quote.
   uint64_t generation() const { return generation_; }
 
+  // Trades security `i` again from the open up to the current second, on a quote of its own,
+  // and calls `each` with the quote after every trade, in time order. Nothing for an index
+  // (its value follows the whole market) or before the open. Costs one step per trade of the
+  // security and keeps nothing.
+  void ReplayTrades(int i, const std::function<void(const LiveQuote&)>& each) const;
+  // Whether security `i` trades at `second` (in session and in its phase of the update cycle).
+  bool TradesAt(int i, int64_t second) const;
+
   MainIndexFigures MainIndex(uint8_t market) const;
   // The first record of the market's index category; its quote carries the market's totals.
   int MainIndexOf(uint8_t market) const { return categories(market)[0].start; }
 
+  // Every point of the day so far, as the market ran.
+  const MinuteHistory& history() const { return history_; }
+
   static bool InSession(int64_t second);
   // Trading-minute index (0..240) of a second of the day.
   static int MinuteIndexOf(int64_t second);
+  // The last second of the day whose minute index is `minute` (0..240).
+  static int64_t LastSecondOfMinute(int minute);
 
  private:
   void Generate();
@@ -134,6 +172,8 @@ class Market {
   void Step(int64_t second);
   void Trade(int i, int64_t second);
   void PublishIndex(int i, int64_t second);
+  void RecordMinute(int i, int minute);
+  TradeTraits TraitsOf(int i) const;
 
   MarketOptions options_;
   std::vector<Security> securities_;
@@ -146,11 +186,13 @@ class Market {
   std::vector<int64_t> weight_;
   std::vector<std::vector<int>> index_members_of_;  // per security: the indices it belongs to
   std::vector<std::vector<int>> buckets_;           // per phase: the securities that trade then
+  std::vector<int> phase_;                          // per security: its bucket
   struct IndexState {
     double base_sum = 0;  // sum of weight x previous close
     double sum = 0;       // sum of weight x current price
     int64_t volume = 0;   // hands
     int64_t turnover = 0;
+    Breadth breadth;
   };
   std::vector<IndexState> index_state_;  // per security; used for indices only
   // What every security of a market traded today, for its main index: hands and yuan.
@@ -166,6 +208,7 @@ class Market {
   void PublishTotals(uint8_t market, int64_t second);
   std::array<MarketTotals, 2> totals_{};
   std::set<std::string> used_names_;  // names stay unique across both markets
+  MinuteHistory history_{{}};
   int64_t current_second_ = -1;
   uint64_t generation_ = 0;
 };

@@ -55,29 +55,16 @@ void SetSocketOptions(int fd) {
   setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
 }
 
-}  // namespace
-
-Server::Server(const StationOptions& options, StationService& service)
-    : options_(options), service_(service) {}
-
-Server::~Server() {
-  connections_.clear();
-  for (int fd : {listen_fd_, epoll_fd_, wake_fd_})
-    if (fd >= 0) ::close(fd);
-}
-
-std::string Server::Listen() {
-  if (!options_.request_log.empty()) {
-    if (std::string error = request_log_.Open(options_.request_log); !error.empty()) return error;
-  }
+std::string BindListener(const std::string& host, int port_number, int& listen_fd,
+                         int& bound_port) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
   addrinfo* found = nullptr;
-  const std::string port = std::to_string(options_.listen_port);
-  if (int rc = getaddrinfo(options_.listen_host.c_str(), port.c_str(), &hints, &found); rc != 0) {
-    return "cannot resolve " + options_.listen_host + ": " + gai_strerror(rc);
+  const std::string port = std::to_string(port_number);
+  if (int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0) {
+    return "cannot resolve " + host + ": " + gai_strerror(rc);
   }
   std::string error = "no address to listen on";
   for (addrinfo* ai = found; ai; ai = ai->ai_next) {
@@ -89,26 +76,68 @@ std::string Server::Listen() {
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (bind(fd, ai->ai_addr, ai->ai_addrlen) != 0 || listen(fd, 512) != 0) {
-      error = "cannot listen on " + options_.listen_host + ":" + port + ": " + std::strerror(errno);
+      error = "cannot listen on " + host + ":" + port + ": " + std::strerror(errno);
       ::close(fd);
       continue;
     }
-    listen_fd_ = fd;
+    listen_fd = fd;
     break;
   }
   freeaddrinfo(found);
-  if (listen_fd_ < 0) return error;
+  if (listen_fd < 0) return error;
   sockaddr_storage bound{};
   socklen_t len = sizeof bound;
-  getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&bound), &len);
-  bound_port_ = bound.ss_family == AF_INET6
-                    ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
-                    : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+  getsockname(listen_fd, reinterpret_cast<sockaddr*>(&bound), &len);
+  bound_port = bound.ss_family == AF_INET6
+                   ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
+                   : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+
+  return {};
+}
+
+}  // namespace
+
+Server::Server(const StationOptions& options, StationService& service)
+    : options_(options), service_(service) {}
+
+Server::~Server() {
+  connections_.clear();
+  for (int fd : {listen_fd_, tls_listen_fd_, epoll_fd_, wake_fd_})
+    if (fd >= 0) ::close(fd);
+}
+
+std::string Server::Listen() {
+  if (!options_.request_log.empty()) {
+    if (std::string error = request_log_.Open(options_.request_log); !error.empty()) return error;
+  }
+  if (!options_.tls_only) {
+    if (std::string error =
+            BindListener(options_.listen_host, options_.listen_port, listen_fd_, bound_port_);
+        !error.empty()) {
+      return error;
+    }
+  }
+  if (options_.tls_listen_port >= 0) {
+    tls_settings_.cert_file = options_.tls_cert;
+    tls_settings_.key_file = options_.tls_key;
+    tls_settings_.client_ca_file = options_.tls_client_ca;
+    tls_settings_.crl_file = options_.tls_crl;
+    tls_settings_.fail_status_check = options_.faults.tls_status;
+    // Bad files are found before anyone connects.
+    std::string error;
+    if (!kernel::TlsEngine::Server(tls_settings_, error)) return error;
+    if (error = BindListener(options_.tls_listen_host, options_.tls_listen_port, tls_listen_fd_,
+                             tls_bound_port_);
+        !error.empty()) {
+      return error;
+    }
+  }
 
   epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
   wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (epoll_fd_ < 0 || wake_fd_ < 0) return std::string("epoll: ") + std::strerror(errno);
-  for (int fd : {listen_fd_, wake_fd_}) {
+  for (int fd : {listen_fd_, tls_listen_fd_, wake_fd_}) {
+    if (fd < 0) continue;
     epoll_event ev{};
     ev.events = EPOLLIN;
     ev.data.fd = fd;
@@ -118,7 +147,13 @@ std::string Server::Listen() {
 }
 
 std::string Server::BoundAddress() const {
+  if (options_.tls_only) return TlsBoundAddress();
   return options_.listen_host + ":" + std::to_string(bound_port_);
+}
+
+std::string Server::TlsBoundAddress() const {
+  if (tls_listen_fd_ < 0) return {};
+  return options_.tls_listen_host + ":" + std::to_string(tls_bound_port_);
 }
 
 void Server::Stop() {
@@ -157,8 +192,8 @@ int Server::Run() {
     for (int i = 0; i < n; ++i) {
       const int fd = events[static_cast<size_t>(i)].data.fd;
       if (fd == wake_fd_) return 0;
-      if (fd == listen_fd_) {
-        Accept();
+      if (fd == listen_fd_ || fd == tls_listen_fd_) {
+        Accept(fd == tls_listen_fd_);
       } else {
         OnEvents(fd, events[static_cast<size_t>(i)].events);
       }
@@ -181,12 +216,12 @@ int Server::Run() {
   }
 }
 
-void Server::Accept() {
+void Server::Accept(bool tls) {
   for (;;) {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
-    const int fd =
-        accept4(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int fd = accept4(tls ? tls_listen_fd_ : listen_fd_, reinterpret_cast<sockaddr*>(&addr),
+                           &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
       if (errno == ECONNABORTED) continue;
@@ -208,10 +243,20 @@ void Server::Accept() {
       ::close(fd);
       continue;
     }
-    connections_[fd] =
-        std::make_unique<Connection>(fd, peer, Clock::now(), ++connections_accepted_);
+    auto connection = std::make_unique<Connection>(fd, peer, Clock::now(), ++connections_accepted_);
+    if (tls) {
+      std::string error;
+      connection->tls = kernel::TlsEngine::Server(tls_settings_, error);
+      if (!connection->tls) {
+        Log(peer, "refused: " + error);
+        epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, fd, nullptr);
+        continue;
+      }
+      connection->tls->Start();
+    }
+    connections_[fd] = std::move(connection);
     service_.ConnectionOpened();
-    if (!options_.quiet) Log(peer, "connected");
+    if (!options_.quiet) Log(peer, tls ? "connected (TLS)" : "connected");
   }
 }
 
@@ -247,7 +292,21 @@ void Server::ReadFrom(Connection& c) {
     }
     c.last_received_ = Clock::now();
     messages.clear();
-    const bool ok = c.Feed(buffer, static_cast<size_t>(n), messages);
+    const uint8_t* plain = buffer;
+    size_t plain_len = static_cast<size_t>(n);
+    if (c.tls) {
+      c.tls->FeedNetwork({buffer, plain_len});
+      if (!FlushTls(c)) return;
+      tls_plain_.clear();
+      c.tls->ReadPlain(tls_plain_);
+      plain = tls_plain_.data();
+      plain_len = tls_plain_.size();
+      if (c.tls->state() == kernel::TlsEngine::State::kClosed && plain_len == 0) {
+        Close(c, "closed by the client", false);
+        return;
+      }
+    }
+    const bool ok = c.Feed(plain, plain_len, messages);
     for (const auto& m : messages) {
       if (c.dead || c.closing) break;
       HandleMessage(c, m);
@@ -331,7 +390,38 @@ void Server::SendNow(Connection& c, std::span<const uint8_t> payload) {
   QueueBytes(c, frame_scratch_.data(), frame_scratch_.size());
 }
 
+bool Server::FlushTls(Connection& c) {
+  tls_out_.clear();
+  if (c.tls->TakeNetwork(tls_out_) > 0) QueueRaw(c, tls_out_.data(), tls_out_.size());
+  if (c.dead) return false;
+  if (c.tls->state() == kernel::TlsEngine::State::kFailed) {
+    Close(c, "TLS: " + c.tls->failure_text(), true);
+    return false;
+  }
+  if (!c.tls_reported && (c.tls->state() == kernel::TlsEngine::State::kOpen ||
+                          c.tls->state() == kernel::TlsEngine::State::kClosed)) {
+    c.tls_reported = true;
+    const std::string subject = c.tls->PeerSubject();
+    Log(c.peer(), "TLS " + c.tls->Version() + " " + c.tls->Cipher() + ", client " +
+                      (subject.empty() ? std::string("without certificate") : subject));
+  }
+  return true;
+}
+
 void Server::QueueBytes(Connection& c, const uint8_t* data, size_t len) {
+  if (c.dead) return;
+  if (c.tls) {
+    if (!c.tls->WritePlain({data, len})) {
+      Close(c, "TLS: " + c.tls->failure_text(), true);
+      return;
+    }
+    FlushTls(c);
+    return;
+  }
+  QueueRaw(c, data, len);
+}
+
+void Server::QueueRaw(Connection& c, const uint8_t* data, size_t len) {
   if (c.dead) return;
   size_t sent = 0;
   if (c.pending() == 0) {

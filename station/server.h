@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "kernel/secure_proxy/tls_engine.h"
 #include "station/request_log.h"
 #include "station/station_options.h"
 #include "station/station_service.h"
@@ -28,8 +29,11 @@ class Server {
   // Binds and listens; an error text on failure.
   std::string Listen();
   // The bound address, e.g. "127.0.0.1:8001" (the real port when 0 was asked for).
+  // With --tls-only the TLS address.
   std::string BoundAddress() const;
-  int BoundPort() const { return bound_port_; }
+  int BoundPort() const { return options_.tls_only ? tls_bound_port_ : bound_port_; }
+  // The TLS address, empty without a TLS listener.
+  std::string TlsBoundAddress() const;
 
   // Serves until Stop() (callable from any thread or a signal handler). Returns 0, or 1 when the
   // loop itself failed.
@@ -41,7 +45,11 @@ class Server {
  private:
   using Clock = std::chrono::steady_clock;
 
-  void Accept();
+  void Accept(bool tls);
+  // Bytes that go out as they are (after TLS, when the connection has it).
+  void QueueRaw(Connection& c, const uint8_t* data, size_t len);
+  // Sends what the TLS engine has written; false when the connection was closed.
+  bool FlushTls(Connection& c);
   void OnEvents(int fd, uint32_t events);
   void ReadFrom(Connection& c);
   void FlushTo(Connection& c);
@@ -65,12 +73,17 @@ class Server {
   int epoll_fd_ = -1;
   int wake_fd_ = -1;  // eventfd: Stop()
   int bound_port_ = 0;
+  int tls_listen_fd_ = -1;
+  int tls_bound_port_ = 0;
+  kernel::TlsServerSettings tls_settings_;
   std::unordered_map<int, std::unique_ptr<Connection>> connections_;
   Clock::time_point start_;
   Clock::time_point next_push_;
   Clock::time_point next_keepalive_;
   Clock::time_point next_housekeeping_;
   std::vector<uint8_t> frame_scratch_;
+  std::vector<uint8_t> tls_plain_;
+  std::vector<uint8_t> tls_out_;
   uint64_t junk_counter_ = 0;
   bool cut_once_done_ = false;
   int connections_accepted_ = 0;

@@ -135,8 +135,38 @@ ParsedOptions ParseStationOptions(const std::vector<std::string>& args) {
          o.web_text = v;
          return true;
        }},
+      {"--minute-history-days",
+       [&](const std::string& v) { return ParseNumber(v, o.minute_history_days, 0, 100000); }},
+      {"--export-history",
+       [&](const std::string& v) {
+         o.export_code = v;
+         return !v.empty();
+       }},
+      {"--period", [&](const std::string& v) { return ParseNumber(v, o.export_period, 1, 7); }},
       {"--visitors",
        [&](const std::string& v) { return ParseNumber(v, o.visitors_base, 0, 1000000000); }},
+      {"--tls-listen",
+       [&](const std::string& v) { return ParseListen(v, o.tls_listen_host, o.tls_listen_port); }},
+      {"--tls-cert",
+       [&](const std::string& v) {
+         o.tls_cert = v;
+         return !v.empty();
+       }},
+      {"--tls-key",
+       [&](const std::string& v) {
+         o.tls_key = v;
+         return !v.empty();
+       }},
+      {"--tls-client-ca",
+       [&](const std::string& v) {
+         o.tls_client_ca = v;
+         return !v.empty();
+       }},
+      {"--tls-crl",
+       [&](const std::string& v) {
+         o.tls_crl = v;
+         return !v.empty();
+       }},
       {"--fault",
        [&](const std::string& v) {
          if (auto error = o.faults.Add(v)) {
@@ -155,6 +185,7 @@ ParsedOptions ParseStationOptions(const std::vector<std::string>& args) {
       {"--notice", [&] { o.emergency_notice = true; }},
       {"--quiet", [&] { o.quiet = true; }},
       {"--freeze", [&] { o.frozen = true; }},
+      {"--tls-only", [&] { o.tls_only = true; }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -184,6 +215,13 @@ ParsedOptions ParseStationOptions(const std::vector<std::string>& args) {
       return parsed;
     }
   }
+  if (o.tls_listen_port >= 0 && (o.tls_cert.empty() || o.tls_key.empty())) {
+    parsed.error = "--tls-listen needs --tls-cert and --tls-key";
+  } else if (o.tls_only && o.tls_listen_port < 0) {
+    parsed.error = "--tls-only needs --tls-listen";
+  } else if (!o.tls_crl.empty() && o.tls_client_ca.empty()) {
+    parsed.error = "--tls-crl needs --tls-client-ca";
+  }
   return parsed;
 }
 
@@ -205,6 +243,18 @@ Network
                            (default 30)
   --keepalive SECONDS      real seconds between keep-alive replies 0xDFFF (default 30)
 
+TLS
+  --tls-listen ADDR:PORT   also serve the same protocol inside TLS (1.2 or later) here; printed
+                           as "tls listening on ADDR:PORT" (as "listening on" with --tls-only)
+  --tls-cert FILE          the station's certificate chain (PEM)
+  --tls-key FILE           its private key (PEM)
+  --tls-client-ca FILE     require a client certificate issued by this CA
+  --tls-crl FILE           revoked client certificates (a revoked one fails with the alert
+                           certificate_revoked)
+  --tls-only               no plain listener
+  Each TLS connection logs its version, cipher and client subject; the login timeout also
+  bounds the handshake.
+
 Market
   --seed N                 the simulated market is a function of the seed and of the
                            simulated clock (default 1)
@@ -219,6 +269,14 @@ Market
   --no-growth-board        no growth-enterprise board: Shenzhen has 4 categories
   --update-interval S      simulated seconds between two trades of one security (default 3)
   --push-interval MS       real milliseconds between two rounds of pushed updates (default 100)
+  --minute-history-days N  trading days of 5- to 60-minute bars before the trading date
+                           (default 20)
+  --export-history CODE    write the bars of CODE (6 digits, "SH" or "SZ" before them to
+                           pick the market) as CSV to standard output and exit: date, open,
+                           high, low, close, volume, amount, as yilan-calc --raw reads them;
+                           today's bar is the quote at --clock
+  --period P               the period of --export-history: 1..4 five to sixty minutes,
+                           5 day (default), 6 week, 7 month
 
 Login and station information
   --accounts FILE          accounts, one "user password" per line, '#' starts a comment
@@ -241,6 +299,8 @@ Faults (for tests; may be repeated; messages count per connection from 1, the lo
   --fault garble:N         replace the N-th message by a frame with a broken length field
   --fault junk:N           send a frame of random bytes before the N-th message
   --fault delay:MS         hold every reply MS milliseconds before sending it
+  --fault tls-status:1     the status of every client certificate cannot be checked: the TLS
+                           handshake fails as if no status answer could be had
 
 Other
   --log-requests FILE      append one JSON line per request received, flushed at once:

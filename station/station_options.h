@@ -45,6 +45,19 @@ struct StationOptions {
   int visitors_base = 10000;
   FaultPlan faults;
   bool quiet = false;  // no per-connection log lines
+  // TLS: a second listening address speaking the same protocol inside TLS.
+  std::string tls_listen_host;
+  int tls_listen_port = -1;  // -1: no TLS listener
+  std::string tls_cert;      // PEM certificate chain
+  std::string tls_key;
+  std::string tls_client_ca;  // not empty: clients must show a certificate from this CA
+  std::string tls_crl;        // revoked client certificates
+  bool tls_only = false;      // no plain listener
+  // Trading days of minute bars before the trading date.
+  int minute_history_days = 20;
+  // --export-history: write the bars of one security as CSV instead of serving.
+  std::string export_code;  // 6 digits, optionally after "SH" or "SZ"
+  int export_period = 5;
 };
 
 struct ParsedOptions {

@@ -6,14 +6,20 @@
 
 #include "base/gbk_codec.h"
 #include "protocol/init_request.h"
+#include "protocol/kline_packets.h"
 #include "protocol/operator_notice.h"
+#include "protocol/panel_replies.h"
 #include "protocol/quote_records.h"
+#include "protocol/ranking_packets.h"
 #include "protocol/reply_writer.h"
 #include "protocol/report_request.h"
 #include "protocol/request_header.h"
 #include "protocol/request_type.h"
 #include "protocol/station_info.h"
 #include "station/bond_interest_service.h"
+#include "station/trend_service.h"
+#include "station/ranking_service.h"
+#include "station/info_service.h"
 
 namespace yilan::station {
 namespace {
@@ -91,7 +97,28 @@ protocol::QuoteBlock ToQuoteBlock(const Security& s) {
     b.ask[k] = {q.ask[k].price, q.ask[k].volume};
   }
   b.volume_unit = s.volume_unit;
-  return b;
+  if (!s.is_index()) return b;
+  // An index has no order book: its block carries the breadth of its members there.
+  const auto count16 = [](int64_t v) {
+    return static_cast<int16_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int16_t>::max()));
+  };
+  const Breadth& breadth = q.breadth;
+  protocol::IndexBlock index;
+  index.open = b.open;
+  index.high = b.high;
+  index.low = b.low;
+  index.last = b.last;
+  index.volume = b.volume;
+  index.turnover = static_cast<int32_t>(b.turnover);
+  index.rising = count16(breadth.rising);
+  index.falling = count16(breadth.falling);
+  index.count = count16(breadth.members);
+  index.buy_orders = Clamp32(breadth.buy_force);
+  index.sell_orders = Clamp32(breadth.sell_force);
+  index.count2 = index.count;
+  const auto adl = static_cast<int32_t>(std::clamp<int64_t>(
+      breadth.adl, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  return protocol::QuoteBlockOfIndex(index, adl, s.volume_unit);
 }
 
 StationService::StationService(const StationOptions& options, AccountBook accounts)
@@ -100,7 +127,8 @@ StationService::StationService(const StationOptions& options, AccountBook accoun
       market_(MarketOptions{options.seed, options.a_shares, options.growth_board,
                             options.update_interval}),
       trading_date_(options.trading_date ? options.trading_date : TodayDate()),
-      total_visitors_(options.visitors_base) {
+      total_visitors_(options.visitors_base),
+      kline_(options.seed, trading_date_, options.minute_history_days) {
   BuildCodeTable();
 }
 
@@ -185,7 +213,11 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
                                    std::vector<Payload>& replies, std::string* log_text) {
   const auto header = protocol::RequestHeader::Parse(request);
   if (!header) return "request shorter than its header";
+  if (protocol::KLineKindOf(header->type))
+    return kline_.HandleKLine(session, *this, request, replies);
   switch (header->type) {
+    case protocol::kHistoryDayTrend:
+      return kline_.HandleHistoryDay(session, *this, request, replies);
     case rt::kInitialization:
       HandleInitialization(request, header->sequence, replies);
       return {};
@@ -201,6 +233,21 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
           kBondInterestRecordLength));
       return {};
     }
+    case rt::kIndexTrend:
+      return HandleIndexTrend(*this, session, request, header->sequence, replies);
+    case rt::kMultiQuote:
+      return HandleMultiTrend(*this, session, request, header->sequence, replies);
+    case rt::kTickDetail:
+      return HandleTickDetail(session, request, header->sequence, replies);
+    case rt::kRanking1:
+    case rt::kRanking2:
+    case rt::kRanking3:
+    case rt::kRanking4:
+    case rt::kRanking8:
+    case rt::kRanking9:
+      return HandleRanking(session, request, replies);
+    case rt::kRankingCombined:
+      return HandleRankingBoxes(request, replies);
     case rt::kOperatorNotice: {
       // Recorded, never answered: the client expects no reply to a notice.
       const std::optional<std::string> text = protocol::ParseOperatorNotice(request);
@@ -212,6 +259,8 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
       return {};
     }
     default:
+      if (protocol::GroupOf(header->type) == 0x0B)
+        return HandleInfoRequest(*this, request, replies);
       return {};
   }
 }
@@ -300,6 +349,42 @@ bool StationService::BuildPush(ClientSession& session, protocol::ByteWriter& out
     protocol::AppendQuoteUpdate(out, u);
   }
   return any;
+}
+
+std::string StationService::HandleRanking(ClientSession& session, std::span<const uint8_t> request,
+                                          std::vector<Payload>& replies) {
+  const std::optional<protocol::RankingRequest> parsed = protocol::ParseRankingRequest(request);
+  if (!parsed) return "ranking request shorter than 13 bytes";
+  const std::optional<RankingCriterion> criterion = CriterionOf(parsed->type);
+  if (!criterion) return {};
+  // The rows answered become the subscription, in row order, so pushes address them by place.
+  std::vector<int> members;
+  const std::vector<protocol::RankingRecord> records =
+      RankingPlaces(market_, parsed->category, *criterion, parsed->first, parsed->rows, &members);
+  session.subscription = std::move(members);
+  session.subscription_sequence = parsed->sequence;
+  session.pushed_generation = market_.generation();
+  const auto minute =
+      static_cast<int16_t>(std::max(Market::MinuteIndexOf(market_.current_second()), 0));
+  replies.push_back(
+      protocol::BuildRankingReply(Header(parsed->type, parsed->sequence), minute, records));
+  return {};
+}
+
+std::string StationService::HandleRankingBoxes(std::span<const uint8_t> request,
+                                               std::vector<Payload>& replies) {
+  const std::optional<protocol::BoxRequest> parsed = protocol::ParseBoxRequest(request);
+  if (!parsed) return "combined ranking request shorter than 16 bytes";
+  // At most a screen of rows per box, whatever the request says.
+  const int rows = std::min<int>(parsed->rows, 20);
+  for (uint32_t bit = 1; bit <= protocol::kAllRankingBoxes; bit <<= 1) {
+    if ((parsed->boxes & bit) == 0) continue;
+    const std::vector<protocol::BoxRecord> records =
+        RankingBox(market_, parsed->category, bit, rows);
+    replies.push_back(protocol::BuildBoxReply(
+        Header(protocol::request_type::kRankingCombined, parsed->sequence), bit, records));
+  }
+  return {};
 }
 
 }  // namespace yilan::station

@@ -14,7 +14,9 @@
 #include "protocol/quote_records.h"
 #include "protocol/reply_header.h"
 #include "station/account_book.h"
+#include "station/kline_service.h"
 #include "station/market.h"
+#include "station/ranking_service.h"
 #include "station/station_options.h"
 
 namespace yilan::station {
@@ -31,6 +33,7 @@ struct ClientSession {
   std::vector<int> subscription;
   uint8_t subscription_sequence = 0;
   uint64_t pushed_generation = 0;
+  KLineMarks kline_marks;  // where continuing K-line requests go on
 };
 
 struct LoginOutcome {
@@ -45,6 +48,7 @@ class StationService {
 
   Market& market() { return market_; }
   const Market& market() const { return market_; }
+  KLineService& kline() { return kline_; }
   uint32_t trading_date() const { return trading_date_; }
 
   // Runs the market up to the simulated second of the day.
@@ -81,7 +85,13 @@ class StationService {
                             std::vector<Payload>& replies);
   std::string HandleQuotes(ClientSession& session, std::span<const uint8_t> request,
                            uint8_t sequence, std::vector<Payload>& replies);
+  std::string HandleRanking(ClientSession& session, std::span<const uint8_t> request,
+                            std::vector<Payload>& replies);
+  std::string HandleRankingBoxes(std::span<const uint8_t> request, std::vector<Payload>& replies);
   void BuildCodeTable();
+  // Reply 0x0201 for the request's security, which becomes the connection's subscription.
+  std::string HandleTickDetail(ClientSession& session, std::span<const uint8_t> request,
+                               uint8_t sequence, std::vector<Payload>& replies);
 
   StationOptions options_;
   AccountBook accounts_;
@@ -94,6 +104,7 @@ class StationService {
   int connections_ = 0;
   int total_visitors_ = 0;
   int visitors_today_ = 0;
+  KLineService kline_;
 };
 
 // Wire forms of a live quote.

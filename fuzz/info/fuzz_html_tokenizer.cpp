@@ -53,8 +53,8 @@ class ByteMeasure : public HtmlMeasure {
   }
 };
 
-void CheckDocument(const HtmlDocument& document) {
-  for (const HtmlItem& item : document.items) {
+void CheckItems(const HtmlDocument& document, const std::vector<HtmlItem>& items) {
+  for (const HtmlItem& item : items) {
     if (item.text_start > document.text.size() ||
         item.text_length > document.text.size() - item.text_start) {
       std::abort();
@@ -63,7 +63,30 @@ void CheckDocument(const HtmlDocument& document) {
     if (item.image >= static_cast<int>(document.images.size())) std::abort();
     if (item.style.height < 1 || item.width < 0 || item.min_width > item.width) std::abort();
     if (item.line_break && item.line_break->indent < 0) std::abort();
+    if (item.table >= static_cast<int>(document.tables.size())) std::abort();
+    if (item.control >= static_cast<int>(document.controls.size())) std::abort();
   }
+}
+
+void CheckDocument(const HtmlDocument& document) {
+  CheckItems(document, document.items);
+  size_t cells = 0;
+  for (const HtmlTable& table : document.tables) {
+    CheckItems(document, table.caption);
+    if (table.rows.size() > kHtmlMaxRows || table.columns.size() > kHtmlMaxColumns) std::abort();
+    for (const HtmlCell& cell : table.cells) {
+      CheckItems(document, cell.items);
+      if (cell.row_span < 1 || cell.column_span < 1 || cell.row_span > kHtmlMaxSpan ||
+          cell.column_span > kHtmlMaxSpan ||
+          static_cast<size_t>(cell.row + cell.row_span) > table.rows.size() ||
+          static_cast<size_t>(cell.column + cell.column_span) > table.columns.size()) {
+        std::abort();
+      }
+    }
+    cells += table.cells.size();
+  }
+  if (cells > kHtmlMaxCells) std::abort();
+  if (document.controls.size() > kHtmlLastControlId - kHtmlFirstControlId + 1) std::abort();
   for (const HtmlImage& image : document.images) {
     if (image.width < 0 || image.width > kHtmlMaxPictureSide || image.height < 0 ||
         image.height > kHtmlMaxPictureSide) {

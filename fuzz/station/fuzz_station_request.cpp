@@ -13,7 +13,9 @@
 #include "protocol/byte_reader.h"
 #include "protocol/byte_writer.h"
 #include "protocol/code_table.h"
+#include "protocol/kline_packets.h"
 #include "protocol/quote_records.h"
+#include "protocol/ranking_packets.h"
 #include "protocol/reply_header.h"
 #include "protocol/request_type.h"
 #include "protocol/station_info.h"
@@ -86,8 +88,51 @@ void CheckReply(std::span<const uint8_t> request, const std::vector<uint8_t>& re
       Check(rows.has_value() && rows->size() == ExpectedRows(request));
       break;
     }
-    default:
-      std::abort();  // the station answers nothing else
+    case rt::kRanking1:
+    case rt::kRanking2:
+    case rt::kRanking3:
+    case rt::kRanking4:
+    case rt::kRanking8:
+    case rt::kRanking9: {
+      // One screen of places at most, each a security the market knows.
+      Check(request_type == header->type);
+      const auto view = yilan::protocol::RankingReplyView::Of(reply);
+      Check(view.has_value() && view->size() <= Load16(request, 9));
+      Check(reply.size() == yilan::protocol::kRankingRecordsOffset +
+                                view->size() * yilan::protocol::RankingRecord::kSize);
+      for (size_t i = 0; i < view->size(); ++i) {
+        const auto code = (*view)[i].code;
+        Check(Pristine().market().Find(code.type, code.Chars()) >= 0);
+      }
+      break;
+    }
+    case rt::kRankingCombined: {
+      Check(request_type == rt::kRankingCombined);
+      const auto view = yilan::protocol::BoxReplyView::Of(reply);
+      Check(view.has_value() && view->size() <= std::min<size_t>(Load16(request, 8), 20));
+      Check(view->box() != 0 && (view->box() & (view->box() - 1)) == 0 && view->box() <= 256);
+      break;
+    }
+    case yilan::protocol::kHistoryDayTrend: {
+      Check(request_type == yilan::protocol::kHistoryDayTrend);
+      const auto trend = yilan::protocol::HistoryDayTrend::Parse(reply);
+      Check(trend.has_value() && trend->points.size() <= 241);
+      break;
+    }
+    default: {
+      // The station answers nothing else but the K-line requests, each with its own type.
+      Check(yilan::protocol::KLineKindOf(header->type).has_value());
+      Check(request_type == header->type);
+      const auto kline =
+          yilan::protocol::ParseKLineReply(reply, yilan::protocol::IsIndex(request[6]));
+      const int16_t count = static_cast<int16_t>(Load16(request, 4));
+      Check(kline.has_value() && kline->bars.size() <= static_cast<size_t>(std::abs(count)));
+      Check(kline->bars.empty() || kline->has_amounts);
+      for (size_t i = 1; i < kline->bars.size(); ++i) {
+        Check(kline->bars[i - 1].high >= kline->bars[i - 1].low);
+      }
+      break;
+    }
   }
 }
 

@@ -1,9 +1,13 @@
 // StreamSocket on QTcpSocket. QTcpSocket buffers writes itself, so "would block" means that
 // more than kMaxBuffered bytes still wait in its buffer; bytesWritten then signals writable.
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <memory>
 #include <string>
 
+#include "host/listening_socket.h"
 #include "host/stream_socket.h"
 
 namespace yilan::host {
@@ -22,7 +26,11 @@ struct Link {
 class QtStreamSocket : public StreamSocket {
  public:
   explicit QtStreamSocket(StreamSocketListener& listener)
-      : listener_(listener), socket_(new QTcpSocket), link_(std::make_shared<Link>()) {
+      : QtStreamSocket(listener, new QTcpSocket) {}
+
+  // Takes over a socket that is already connected (accepted by a listener).
+  QtStreamSocket(StreamSocketListener& listener, QTcpSocket* socket)
+      : listener_(listener), socket_(socket), link_(std::make_shared<Link>()) {
     link_->owner = this;
     auto link = link_;
     // Queued, so that no notice is ever delivered from inside one of our own calls.
@@ -60,9 +68,46 @@ class QtStreamSocket : public StreamSocket {
 
   ~QtStreamSocket() override {
     link_->owner = nullptr;
+    if (lingering_) return;  // the socket deletes itself once its bytes are out
     socket_->disconnect();
     socket_->abort();
     socket_->deleteLater();
+  }
+
+  void CloseAfterSending() override {
+    if (state_ != State::kConnected || socket_->bytesToWrite() == 0) {
+      Close();
+      return;
+    }
+    state_ = State::kClosed;
+    lingering_ = true;
+    QTcpSocket* s = socket_;
+    s->disconnect();
+    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    QObject::connect(s, &QTcpSocket::errorOccurred, s, &QObject::deleteLater);
+    // A peer that never reads does not keep it forever.
+    QTimer::singleShot(30000, s, [s] {
+      s->abort();
+      s->deleteLater();
+    });
+    s->disconnectFromHost();
+  }
+
+  // For a socket accepted by a listener: connected from the start. Bytes or a close that came
+  // before it was taken over get their notice too.
+  void Adopt() {
+    state_ = State::kConnected;
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    auto link = link_;
+    const bool gone = socket_->state() != QAbstractSocket::ConnectedState;
+    const bool waiting = socket_->bytesAvailable() > 0;
+    QMetaObject::invokeMethod(
+        socket_,
+        [link, gone, waiting] {
+          if (link->owner && waiting) link->owner->listener_.OnReadable();
+          if (link->owner && gone) link->owner->Failed();
+        },
+        Qt::QueuedConnection);
   }
 
   bool Connect(std::string_view host, uint16_t port) override {
@@ -127,12 +172,61 @@ class QtStreamSocket : public StreamSocket {
   std::shared_ptr<Link> link_;
   State state_ = State::kIdle;
   bool blocked_ = false;
+  bool lingering_ = false;
+};
+
+class QtLoopbackListener : public ListeningSocket {
+ public:
+  QtLoopbackListener(ListeningSocketListener& listener, uint16_t port)
+      : server_(new QTcpServer), link_(std::make_shared<ListenerLink>()) {
+    link_->listener = &listener;
+    auto link = link_;
+    QObject::connect(
+        server_, &QTcpServer::newConnection, server_,
+        [link] {
+          if (link->listener) link->listener->OnIncoming();
+        },
+        Qt::QueuedConnection);
+    // Only this machine's own programs may reach it.
+    if (!server_->listen(QHostAddress::LocalHost, port)) server_->close();
+  }
+
+  ~QtLoopbackListener() override {
+    link_->listener = nullptr;
+    server_->disconnect();
+    server_->close();
+    server_->deleteLater();
+  }
+
+  uint16_t Port() const override { return server_->isListening() ? server_->serverPort() : 0; }
+
+  std::unique_ptr<StreamSocket> Accept(StreamSocketListener& listener) override {
+    QTcpSocket* s = server_->nextPendingConnection();
+    if (!s) return nullptr;
+    // Owned by the stream socket from now on, not by the server.
+    s->setParent(nullptr);
+    auto socket = std::make_unique<QtStreamSocket>(listener, s);
+    socket->Adopt();
+    return socket;
+  }
+
+ private:
+  struct ListenerLink {
+    ListeningSocketListener* listener = nullptr;
+  };
+  QTcpServer* server_;
+  std::shared_ptr<ListenerLink> link_;
 };
 
 }  // namespace
 
 std::unique_ptr<StreamSocket> CreateStreamSocket(StreamSocketListener& listener) {
   return std::make_unique<QtStreamSocket>(listener);
+}
+
+std::unique_ptr<ListeningSocket> CreateLoopbackListener(ListeningSocketListener& listener,
+                                                        uint16_t port) {
+  return std::make_unique<QtLoopbackListener>(listener, port);
 }
 
 }  // namespace yilan::host

@@ -42,6 +42,8 @@ class StreamSocket {
   virtual long Receive(uint8_t* buf, size_t max) = 0;
   // Drops the connection at once. No notice follows.
   virtual void Close() = 0;
+  // Closes once the bytes already taken by Send have gone out. No notice follows.
+  virtual void CloseAfterSending() { Close(); }
 };
 
 // The platform socket (QTcpSocket). `listener` must outlive the socket.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/picture_impl.h"
 #include "host/qt_bridge.h"
 
 namespace yilan::host {
@@ -621,6 +622,13 @@ bool Surface::DrawIcon(unsigned id, int x, int y) {
 }
 bool Surface::DrawIcon(std::string_view name, int x, int y) {
   return DrawImage(*impl_, IconImageNamed(name), x, y);
+}
+
+void Surface::DrawPicture(const Picture& picture, const Rect& box) {
+  Impl& d = *impl_;
+  d.PlainCopy();
+  d.painter.drawImage(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top),
+                      picture.impl().image);
 }
 
 void Surface::CopyFrom(const Surface& src, const Rect& src_rect, int x, int y) {

@@ -12,6 +12,7 @@
 #include "host/color.h"
 #include "host/font.h"
 #include "host/geometry.h"
+#include "host/picture.h"
 
 namespace yilan::host {
 
@@ -131,6 +132,8 @@ class Surface {
   bool DrawIcon(unsigned id, int x, int y);
   // Icons named by text (the status bar's "CODE"/"CODED").
   bool DrawIcon(std::string_view name, int x, int y);
+  // A picture scaled into `box`.
+  void DrawPicture(const Picture& picture, const Rect& box);
   // Plain copy of a rectangle of another surface to (x, y).
   void CopyFrom(const Surface& src, const Rect& src_rect, int x, int y);
 

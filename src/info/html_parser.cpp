@@ -63,7 +63,25 @@ void HtmlParser::ResetState() {
   saved_alignment_ = kAlignLeft;
   lists_.clear();
   link_ = -1;
+  target_ = Target::kMain;
+  table_ = -1;
+  cell_ = -1;
+  table_saved_indent_ = 0;
+  table_saved_alignment_ = kAlignLeft;
+  cell_count_ = 0;
+  form_ = -1;
+  select_ = -1;
+  next_control_id_ = kHtmlFirstControlId;
   OpenTextItem();
+}
+
+std::vector<HtmlItem>& HtmlParser::TargetList() {
+  if (table_ >= 0 && target_ != Target::kMain) {
+    HtmlTable& table = document_.tables[static_cast<size_t>(table_)];
+    if (target_ == Target::kCaption) return table.caption;
+    if (cell_ >= 0) return table.cells[static_cast<size_t>(cell_)].items;
+  }
+  return document_.items;
 }
 
 HtmlDocument HtmlParser::Parse(std::string_view source, bool complete) {
@@ -73,6 +91,8 @@ HtmlDocument HtmlParser::Parse(std::string_view source, bool complete) {
   for (int code = tokenizer_.Next(text); code != kTokenEnd; code = tokenizer_.Next(text)) {
     ApplyToken(code, text);
   }
+  // A document cut inside a table still closes it, so every cell line ends with a break.
+  if (table_ >= 0) EndTable();
   EndLine("", false, false);
   return std::move(document_);
 }
@@ -106,9 +126,10 @@ void HtmlParser::OpenTextItem() {
   item.text_start = document_.text.size();
   item.height = measure_.LineHeight(item.style);
   item.link = link_;
-  if (link_ >= 0)
+  std::vector<HtmlItem>& list = TargetList();
+  if (link_ >= 0 && &list == &document_.items)
     document_.links[static_cast<size_t>(link_)].items.push_back(document_.items.size());
-  document_.items.push_back(std::move(item));
+  list.push_back(std::move(item));
 }
 
 void HtmlParser::EndLine(std::string_view marker, bool forced, bool clear) {
@@ -328,11 +349,399 @@ void HtmlParser::ApplyToken(int code, const std::string& text) {
     case KeywordCode("title"):
       SkipTitle();
       return;
+    case KeywordCode("table"):
+      if (table_ >= 0) {
+        SkipNested(KeywordCode("table"), KeywordCode("/table"));
+      } else {
+        BeginTable(ReadAttributes());
+      }
+      return;
+    case KeywordCode("tr"):
+      if (table_ >= 0) BeginRow();
+      return;
+    case KeywordCode("td"):
+    case KeywordCode("th"):
+      if (table_ >= 0) BeginCell(ReadAttributes());
+      return;
+    case KeywordCode("caption"):
+      if (table_ >= 0) {
+        if (target_ == Target::kCell) EndCellLine();
+        target_ = Target::kCaption;
+        if (CurrentTable()->caption.empty()) OpenTextItem();
+      }
+      return;
+    case KeywordCode("/caption"):
+      if (table_ >= 0 && target_ == Target::kCaption) {
+        EndLine("", false, false);
+        target_ = Target::kMain;
+      }
+      return;
+    case KeywordCode("/table"):
+      if (table_ >= 0) EndTable();
+      return;
+    case KeywordCode("form"):
+      if (form_ >= 0) {
+        SkipNested(KeywordCode("form"), KeywordCode("/form"));
+      } else {
+        Attributes attributes = ReadAttributes();
+        EndLine("", false, false);
+        HtmlForm form;
+        const Attribute* action = ValueAfter(attributes, KeywordCode("action"));
+        if (action != nullptr && action->code == kTokenValue) form.action = action->text;
+        document_.forms.push_back(std::move(form));
+        form_ = static_cast<int>(document_.forms.size()) - 1;
+      }
+      return;
+    case KeywordCode("/form"):
+      if (select_ >= 0) EndSelect();
+      form_ = -1;
+      return;
+    case KeywordCode("input"):
+      if (form_ >= 0) ApplyInput(ReadAttributes());
+      return;
+    case KeywordCode("select"):
+      if (form_ >= 0) ApplySelect(ReadAttributes());
+      return;
+    case KeywordCode("option"):
+      if (select_ >= 0) ApplyOption();
+      return;
+    case KeywordCode("/select"):
+      if (select_ >= 0) EndSelect();
+      return;
+    case KeywordCode("textarea"):
+      if (form_ >= 0) ApplyTextArea(ReadAttributes());
+      return;
     default:
       // Closing angle brackets, quoted values and attribute keywords out of place; tables and
-      // forms are not read yet.
+      // attribute keywords out of place are ignored.
       return;
   }
+}
+
+void HtmlParser::SkipNested(int open, int close) {
+  int depth = 1;
+  std::string text;
+  for (;;) {
+    int code = tokenizer_.Next(text);
+    if (code == kTokenEnd) return;
+    if (code == open) ++depth;
+    if (code == close && --depth == 0) break;
+  }
+  // The rest of the closing tag.
+  ReadAttributes();
+}
+
+HtmlTable* HtmlParser::CurrentTable() {
+  return table_ < 0 ? nullptr : &document_.tables[static_cast<size_t>(table_)];
+}
+
+int HtmlParser::GivenWidth(int value, HtmlUnit unit) {
+  int64_t width = value;
+  if (unit == HtmlUnit::kEn) width = width * measure_.AverageCharWidth(style_.current()) / 2;
+  if (unit == HtmlUnit::kRelative) width = std::min<int64_t>(width, 100);
+  return static_cast<int>(std::clamp<int64_t>(width, 0, kHtmlMaxGivenWidth));
+}
+
+void HtmlParser::BeginTable(const Attributes& attributes) {
+  EndLine("", false, false);
+  table_saved_indent_ = indent_;
+  table_saved_alignment_ = alignment_;
+  HtmlTable table;
+  for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+    if (it->code == KeywordCode("border")) table.border = 1;
+    if (it->code == KeywordCode("en")) table.unit = HtmlUnit::kEn;
+    if (it->code == KeywordCode("relative")) table.unit = HtmlUnit::kRelative;
+    if (it->code == KeywordCode("pixels")) table.unit = HtmlUnit::kPixels;
+  }
+  const Attribute* border = ValueAfter(attributes, KeywordCode("border"));
+  if (IsNumber(border)) table.border = ScanHtmlNumber(border->text);
+  const Attribute* colspec = ValueAfter(attributes, KeywordCode("colspec"));
+  int width = 0;
+  const Attribute* given = ValueAfter(attributes, KeywordCode("width"));
+  if (IsNumber(given)) width = ScanHtmlNumber(given->text);
+  table.width = GivenWidth(width, table.unit);
+  if (colspec != nullptr && colspec->code == kTokenValue) {
+    std::string_view rest = colspec->text;
+    while (!rest.empty() && table.columns.size() < static_cast<size_t>(kHtmlMaxColumns)) {
+      size_t blank = rest.find(' ');
+      std::string_view entry = rest.substr(0, blank);
+      rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+      if (entry.empty()) continue;
+      HtmlColumn column;
+      char letter = entry[0];
+      if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+      column.alignment = letter;
+      column.width = GivenWidth(ScanHtmlNumber(entry.substr(1)), table.unit);
+      table.columns.push_back(column);
+    }
+  }
+  HtmlItem& item = Current();
+  item.kind = 'b';
+  item.table = static_cast<int>(document_.tables.size());
+  table.item = &TargetList() == &document_.items ? document_.items.size() - 1 : 0;
+  document_.tables.push_back(std::move(table));
+  table_ = item.table;
+  cell_ = -1;
+  target_ = Target::kMain;
+  // Text between the table's tags and its first cell follows the table in the main list.
+  OpenTextItem();
+}
+
+void HtmlParser::EndCellLine() {
+  const HtmlItem& last = Current();
+  if (last.kind == 't' && last.text_length == 0 && last.line_break) return;
+  EndLine("", false, false);
+}
+
+void HtmlParser::BeginRow() {
+  if (target_ == Target::kCell) EndCellLine();
+  HtmlTable& table = *CurrentTable();
+  if (table.current_row + 1 >= kHtmlMaxRows) return;
+  ++table.current_row;
+  if (table.rows.size() <= static_cast<size_t>(table.current_row)) {
+    table.rows.emplace_back(table.columns.size(), -1);
+  }
+  table.current_column = -1;
+}
+
+void HtmlParser::BeginCell(const Attributes& attributes) {
+  if (target_ == Target::kCell) EndCellLine();
+  HtmlTable& table = *CurrentTable();
+  if (cell_count_ >= kHtmlMaxCells) return;
+  if (table.current_row < 0) BeginRow();
+  auto& row = table.rows[static_cast<size_t>(table.current_row)];
+  int column = table.current_column + 1;
+  while (column < static_cast<int>(row.size()) && row[static_cast<size_t>(column)] >= 0) ++column;
+  if (column >= kHtmlMaxColumns) return;
+
+  HtmlCell cell;
+  cell.row = table.current_row;
+  cell.column = column;
+  cell.unit = table.unit;
+  auto span = [&](int name) {
+    const Attribute* value = ValueAfter(attributes, name);
+    return IsNumber(value) ? std::clamp(ScanHtmlNumber(value->text), 1, kHtmlMaxSpan) : 1;
+  };
+  cell.row_span = std::min(span(KeywordCode("rowspan")), kHtmlMaxRows - cell.row);
+  cell.column_span = std::min(span(KeywordCode("colspan")), kHtmlMaxColumns - column);
+  const Attribute* width = ValueAfter(attributes, KeywordCode("width"));
+  if (IsNumber(width)) cell.width = GivenWidth(ScanHtmlNumber(width->text), table.unit);
+
+  const size_t columns_needed = static_cast<size_t>(column + cell.column_span);
+  if (table.columns.size() < columns_needed) table.columns.resize(columns_needed);
+  cell.alignment = table.columns[static_cast<size_t>(column)].alignment;
+  const Attribute* align = ValueAfter(attributes, KeywordCode("align"));
+  if (align != nullptr) {
+    if (align->code == KeywordCode("left")) cell.alignment = 'l';
+    if (align->code == KeywordCode("right")) cell.alignment = 'r';
+    if (align->code == KeywordCode("center")) cell.alignment = 'c';
+  }
+  const Attribute* valign = ValueAfter(attributes, KeywordCode("valign"));
+  if (valign != nullptr) {
+    if (valign->code == KeywordCode("top")) cell.vertical_alignment = 't';
+    if (valign->code == KeywordCode("middle")) cell.vertical_alignment = 'm';
+    if (valign->code == KeywordCode("bottom")) cell.vertical_alignment = 'b';
+  }
+
+  // The grid: every row the cell covers, wide enough for every column.
+  const size_t last_row = static_cast<size_t>(cell.row + cell.row_span);
+  while (table.rows.size() < last_row) table.rows.emplace_back();
+  const int index = static_cast<int>(table.cells.size());
+  for (size_t r = static_cast<size_t>(cell.row); r < last_row; ++r) {
+    auto& grid_row = table.rows[r];
+    if (grid_row.size() < table.columns.size()) grid_row.resize(table.columns.size(), -1);
+    for (size_t c = static_cast<size_t>(column); c < columns_needed; ++c) {
+      if (grid_row[c] < 0) grid_row[c] = index;
+    }
+  }
+  table.current_column = column;
+  table.cells.push_back(std::move(cell));
+  ++cell_count_;
+  cell_ = index;
+  target_ = Target::kCell;
+  indent_ = 0;
+  OpenTextItem();
+  Current().line_break = HtmlBreak{"", indent_, alignment_, false, false, 0};
+}
+
+void HtmlParser::EndTable() {
+  if (target_ != Target::kMain) EndCellLine();
+  target_ = Target::kMain;
+  table_ = -1;
+  cell_ = -1;
+  style_.Pop();
+  indent_ = table_saved_indent_;
+  alignment_ = table_saved_alignment_;
+  EndLine("", false, false);
+}
+
+HtmlControl* HtmlParser::AddControl(int kind) {
+  if (next_control_id_ > kHtmlLastControlId) return nullptr;
+  HtmlControl control;
+  control.id = next_control_id_++;
+  control.kind = kind;
+  control.form = form_;
+  OpenTextItem();
+  HtmlItem& item = Current();
+  item.kind = 'c';
+  item.control = static_cast<int>(document_.controls.size());
+  control.item = TargetList().size() - 1;
+  document_.forms[static_cast<size_t>(form_)].controls.push_back(item.control);
+  document_.controls.push_back(std::move(control));
+  return &document_.controls.back();
+}
+
+namespace {
+
+// Sizes of controls in characters and rows stop here.
+constexpr int kMaxControlChars = 200;
+constexpr int kMaxControlRows = 100;
+
+int ControlSize(const HtmlParser::Attribute* value, int fallback, int most) {
+  if (!IsNumber(value)) return fallback;
+  return std::clamp(ScanHtmlNumber(value->text), 0, most);
+}
+
+}  // namespace
+
+void HtmlParser::ApplyInput(const Attributes& attributes) {
+  int kind = kControlText;
+  bool checked = false;
+  for (const Attribute& a : attributes) {
+    switch (a.code) {
+      case kControlSubmit:
+      case kControlReset:
+      case kControlPassword:
+      case kControlRadio:
+      case kControlCheckbox:
+      case kControlHidden:
+      case kControlText:
+      case kControlRange:
+        kind = a.code;
+        break;
+      case KeywordCode("checked"):
+        checked = true;
+        break;
+      default:
+        break;
+    }
+  }
+  HtmlControl* control = AddControl(kind);
+  if (control == nullptr) return;
+  const Attribute* name = ValueAfter(attributes, KeywordCode("name"));
+  if (name != nullptr && name->code == kTokenValue) control->name = name->text;
+  const Attribute* value = ValueAfter(attributes, KeywordCode("value"));
+  if (value != nullptr && value->code == kTokenValue) control->value = value->text;
+  if (IsNumber(value)) control->value = std::to_string(ScanHtmlNumber(value->text));
+  const int size = ControlSize(ValueAfter(attributes, KeywordCode("size")), 15, kMaxControlChars);
+  control->checked = checked;
+
+  HtmlForm& form = document_.forms[static_cast<size_t>(form_)];
+  const HtmlStyle& style = style_.current();
+  const int average = measure_.AverageCharWidth(style);
+  const int line = measure_.LineHeight(style);
+  int width = average * size;
+  int height = line * 4 / 3;
+  switch (kind) {
+    case kControlCheckbox:
+      width = average * 5 / 2;
+      break;
+    case kControlRadio:
+      width = average * 5 / 2;
+      if (control->name != form.radio_group || form.radio_first_id == 0) {
+        form.radio_group = control->name;
+        form.radio_first_id = control->id;
+        control->checked = true;
+      }
+      break;
+    case kControlSubmit:
+    case kControlReset:
+      if (control->value.empty()) control->value = kind == kControlSubmit ? "Submit" : "Reset";
+      width = average * (static_cast<int>(std::min<size_t>(control->value.size(), 200)) + 4);
+      height = line * 3 / 2;
+      (kind == kControlSubmit ? form.submit_id : form.reset_id) = control->id;
+      break;
+    case kControlHidden:
+      width = 0;
+      height = 0;
+      break;
+    default:
+      break;
+  }
+  control->width = std::max(width, 0);
+  control->height = std::max(height, 0);
+  HtmlItem& item = Current();
+  item.width = control->width;
+  item.min_width = control->width;
+  item.height = control->height;
+}
+
+void HtmlParser::ApplySelect(const Attributes& attributes) {
+  if (select_ >= 0) EndSelect();
+  HtmlControl* control =
+      AddControl(Has(attributes, KeywordCode("multiple")) ? kControlMultiple : kControlSelect);
+  if (control == nullptr) return;
+  const Attribute* name = ValueAfter(attributes, KeywordCode("name"));
+  if (name != nullptr && name->code == kTokenValue) control->name = name->text;
+  control->rows = ControlSize(ValueAfter(attributes, KeywordCode("size")), 0, kMaxControlRows);
+  select_ = Current().control;
+}
+
+void HtmlParser::ApplyOption() {
+  ReadAttributes();
+  std::string entry;
+  std::string text;
+  for (;;) {
+    int code = tokenizer_.Next(text);
+    if (code == kTokenEnd || code == kTokenTagOpen) break;
+    if (code == kTokenText && tokenizer_.depth() == 0) entry += text;
+  }
+  size_t first = entry.find_first_not_of(' ');
+  entry = first == std::string::npos ? std::string() : entry.substr(first);
+  while (!entry.empty() && entry.back() == ' ') entry.pop_back();
+  HtmlControl& control = document_.controls[static_cast<size_t>(select_)];
+  if (control.options.size() < 1000) control.options.push_back(entry.substr(0, kMaxControlChars));
+}
+
+void HtmlParser::EndSelect() {
+  HtmlControl& control = document_.controls[static_cast<size_t>(select_)];
+  select_ = -1;
+  size_t widest = 0;
+  for (const std::string& option : control.options) widest = std::max(widest, option.size());
+  const HtmlStyle& style = style_.current();
+  const int extra = control.kind == kControlSelect ? 2 : 4;
+  control.width = measure_.AverageCharWidth(style) * (static_cast<int>(widest) + extra);
+  int rows = control.rows > 0 ? control.rows : static_cast<int>(control.options.size());
+  if (control.kind == kControlSelect) ++rows;
+  control.height = std::max(rows, 0) * measure_.LineHeight(style);
+  if (!control.options.empty()) control.value = control.options[0];
+  // The control's item is near the end of the list that received it.
+  const int index = static_cast<int>(&control - document_.controls.data());
+  for (std::vector<HtmlItem>* list : {&TargetList(), &document_.items}) {
+    for (auto item = list->rbegin(); item != list->rend(); ++item) {
+      if (item->control != index) continue;
+      item->width = control.width;
+      item->min_width = control.width;
+      item->height = control.height;
+      return;
+    }
+  }
+}
+
+void HtmlParser::ApplyTextArea(const Attributes& attributes) {
+  HtmlControl* control = AddControl(kControlTextArea);
+  if (control == nullptr) return;
+  const Attribute* name = ValueAfter(attributes, KeywordCode("name"));
+  if (name != nullptr && name->code == kTokenValue) control->name = name->text;
+  const int cols = ControlSize(ValueAfter(attributes, KeywordCode("cols")), 15, kMaxControlChars);
+  control->rows = ControlSize(ValueAfter(attributes, KeywordCode("rows")), 4, kMaxControlRows);
+  const HtmlStyle& style = style_.current();
+  control->width = measure_.AverageCharWidth(style) * cols;
+  control->height = measure_.TextHeight(style) + control->rows * measure_.LineHeight(style);
+  HtmlItem& item = Current();
+  item.width = control->width;
+  item.min_width = control->width;
+  item.height = control->height;
 }
 
 }  // namespace yilan::info

@@ -42,13 +42,31 @@ class HtmlParser {
   void EndLine(std::string_view marker, bool forced, bool clear);
   void AddText(std::string_view text);
   void OpenTextItem();
-  HtmlItem& Current() { return document_.items.back(); }
+  std::vector<HtmlItem>& TargetList();
+  HtmlItem& Current() { return TargetList().back(); }
   int ListIndentStep();
   void ApplyToken(int code, const std::string& text);
   void ApplyFont(const std::vector<Attribute>& attributes);
   void AddImage(bool figure, const std::vector<Attribute>& attributes);
   void BeginList(int kind);
   void EndList();
+  // Everything up to the "/table" or "/form" that matches an opening keyword just read.
+  void SkipNested(int open, int close);
+  void BeginTable(const std::vector<Attribute>& attributes);
+  // Closes the line of a cell or caption unless it was just closed.
+  void EndCellLine();
+  void BeginRow();
+  void BeginCell(const std::vector<Attribute>& attributes);
+  void EndTable();
+  HtmlTable* CurrentTable();
+  // Adds a control item of the current form; null when the form is full.
+  HtmlControl* AddControl(int kind);
+  void ApplyInput(const std::vector<Attribute>& attributes);
+  void ApplySelect(const std::vector<Attribute>& attributes);
+  void ApplyOption();
+  void EndSelect();
+  void ApplyTextArea(const std::vector<Attribute>& attributes);
+  int GivenWidth(int value, HtmlUnit unit);
 
   HtmlMeasure& measure_;
   HtmlStyleState style_;
@@ -59,6 +77,17 @@ class HtmlParser {
   int saved_alignment_ = kAlignLeft;
   std::vector<HtmlList> lists_;
   int link_ = -1;
+  // Where new items go: the main list, a cell of the current table, or its caption.
+  enum class Target { kMain, kCell, kCaption };
+  Target target_ = Target::kMain;
+  int table_ = -1;  // the table being read
+  int cell_ = -1;   // its cell receiving items
+  int table_saved_indent_ = 0;
+  int table_saved_alignment_ = kAlignLeft;
+  int cell_count_ = 0;
+  int form_ = -1;    // the form being read
+  int select_ = -1;  // its selection control receiving options
+  int next_control_id_ = kHtmlFirstControlId;
 };
 
 }  // namespace yilan::info

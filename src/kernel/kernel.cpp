@@ -10,6 +10,7 @@
 #include "kernel/login_message.h"
 #include "kernel/login_reply_check.h"
 #include "kernel/proxy_handshake.h"
+#include "kernel/secure_proxy/secure_proxy.h"
 #include "kernel/server_settings.h"
 
 namespace yilan::kernel {
@@ -39,6 +40,11 @@ class Kernel::Channel : public host::StreamSocketListener, public FrameSink {
   void CarryOutPendingClose();
 
   int mode() const { return mode_; }
+  std::string RelayStatus() {
+    const host::Variant status = CallComponent(kMethodDescribe);
+    const auto* text = std::get_if<std::string>(&status);
+    return text ? *text : std::string();
+  }
   bool closed_by_error = false;
   bool destroyed = false;
 
@@ -66,6 +72,10 @@ class Kernel::Channel : public host::StreamSocketListener, public FrameSink {
   void HandleProxyReply(std::span<const uint8_t> reply);
   void HandleLoginReply(std::span<const uint8_t> reply);
   bool Alive() const { return !destroyed && !close_pending_; }
+  bool StartSecureProxy();
+  void PassClientIdentity();
+  void ReleaseSecureProxy();
+  host::Variant CallComponent(int id, std::initializer_list<host::Variant> args = {});
 
   Kernel& kernel_;
   ChannelHandle handle_;
@@ -94,6 +104,7 @@ class Kernel::Channel : public host::StreamSocketListener, public FrameSink {
   std::optional<ProxyEntry> proxy_;
   ServerEntry server_;
   bool fixed_address_ = false;
+  std::unique_ptr<host::Component> secure_proxy_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -159,12 +170,68 @@ bool Kernel::Channel::Open(const ConnectRequest& request, ServerEntry server) {
   login_protocol_ = request.login_protocol;
   user_ = request.user;
   password_ = request.password;
-  if (server_.protocol_kind == "SSL") {
-    // The secure-proxy component is not part of this system.
+  if (server_.protocol_kind == "SSL" && !secure_proxy_ && !StartSecureProxy()) return false;
+  return Connect();
+}
+
+host::Variant Kernel::Channel::CallComponent(int id, std::initializer_list<host::Variant> args) {
+  host::Variant result;
+  if (secure_proxy_) {
+    std::vector<host::Variant> list(args);
+    secure_proxy_->Invoke(id, list, result);
+  }
+  return result;
+}
+
+bool Kernel::Channel::StartSecureProxy() {
+  secure_proxy_ = host::CreateComponent(kSecureProxyName);
+  if (!secure_proxy_) {
     if (kernel_.message_hook_) kernel_.message_hook_(kSecureProxyMissing);
     return false;
   }
-  return Connect();
+  const host::Variant number = CallComponent(kMethodConnectionNumber);
+  const host::Variant port = CallComponent(kMethodListenerPort);
+  const auto* n = std::get_if<int32_t>(&number);
+  const auto* p = std::get_if<int16_t>(&port);
+  if (!n || !p || *p == 0) {
+    secure_proxy_.reset();
+    if (kernel_.message_hook_) kernel_.message_hook_(kSecureProxyMissing);
+    return false;
+  }
+  ProxyEntry relay;
+  relay.user = "#" + std::to_string(*n);
+  relay.address = "127.0.0.1";
+  relay.port = static_cast<uint16_t>(*p);
+  relay.type = 0;
+  if (proxy_) {
+    // The relay is told which kind of proxy it goes through, so that an HTTP proxy is spoken
+    // to as one.
+    CallComponent(kMethodUpstreamProxy,
+                  {std::string(proxy_->type == 1 ? "HTTP" : "SOCKS"), proxy_->address,
+                   static_cast<int16_t>(proxy_->port), std::string(), proxy_->user});
+  }
+  proxy_ = relay;
+  return true;
+}
+
+void Kernel::Channel::PassClientIdentity() {
+  ClxNotification ask;
+  ask.size = 76;
+  ask.event = kClxAskText;
+  Notify(ask, 0);
+  if (!Alive() || !secure_proxy_) return;
+  const std::string cert_text = base::GbkToUtf8(ask.gbk_answer.View());
+  const AccountEntry account =
+      ReadAccount(kernel_.store_, "hq_server", CurrentServer(kernel_.store_, "hq_server"));
+  CallComponent(kMethodClientIdentity,
+                {server_.cert_type, cert_text, account.user, static_cast<int16_t>(1)});
+}
+
+void Kernel::Channel::ReleaseSecureProxy() {
+  if (!secure_proxy_) return;
+  const host::Variant status = CallComponent(kMethodDescribe);
+  if (const auto* text = std::get_if<std::string>(&status)) kernel_.last_relay_status_ = *text;
+  secure_proxy_.reset();
 }
 
 bool Kernel::Channel::Connect() {
@@ -219,6 +286,7 @@ void Kernel::Channel::Close(bool retry, const std::string* text) {
     retry = false;
   }
 
+  if (!retry) ReleaseSecureProxy();
   int old_mode = mode_;
   if (socket_) {
     socket_->Close();
@@ -242,6 +310,7 @@ void Kernel::Channel::Close(bool retry, const std::string* text) {
       n.event = kClxOpenFailed;
       n.text = text ? text->c_str() : nullptr;
       n.word16 = old_mode == kLogin ? 1 : 0;
+      kernel_.last_close_text_ = text ? *text : std::string();
     }
     Notify(n);
     kernel_.Destroy(this);
@@ -292,6 +361,7 @@ void Kernel::Channel::OnConnected(bool ok) {
     n.size = 12;
     n.event = kClxConnected;
     Notify(n);
+    if (Alive() && secure_proxy_ && server_.protocol_kind == "SSL") PassClientIdentity();
     if (Alive()) {
       if (proxy_) {
         mode_ = kProxy;
@@ -425,6 +495,7 @@ void Kernel::Channel::HandleLoginReply(std::span<const uint8_t> bytes) {
     n.word16 = server_.protocol_kind == "SSL"         ? kKindSsl
                : server_.protocol_kind == "PLAINTEXT" ? kKindPlaintext
                                                       : kKindOther;
+    if (secure_proxy_) CallComponent(kMethodLoggedIn);
     Notify(n);
     return;
   }
@@ -630,6 +701,14 @@ void Kernel::ShutdownAll(base::MessageTarget* window) {
     shutdown_window_->SendMessage(notify_message_, 0, reinterpret_cast<base::LParam>(&n));
   }
   Leave();
+}
+
+std::string Kernel::SecureRelayStatus() const {
+  for (const auto& [handle, channel] : channels_) {
+    if (channel->destroyed) continue;
+    if (std::string s = channel->RelayStatus(); !s.empty()) return s;
+  }
+  return last_relay_status_;
 }
 
 bool Kernel::IsOpen(ChannelHandle handle) const {

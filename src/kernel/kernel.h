@@ -14,6 +14,7 @@
 
 #include "base/message_target.h"
 #include "base/settings_store.h"
+#include "host/component.h"
 #include "host/stream_socket.h"
 #include "kernel/clx_notification.h"
 
@@ -83,6 +84,11 @@ class Kernel {
   }
 
   size_t ChannelCount() const { return channels_.size(); }
+  // The error text of the last event 2, empty when it had none.
+  const std::string& LastCloseText() const { return last_close_text_; }
+  // The secure relay of a live channel as JSON, else that of the last one released; empty when
+  // no channel used it.
+  std::string SecureRelayStatus() const;
 
  private:
   class Channel;
@@ -104,6 +110,8 @@ class Kernel {
   base::MessageTarget* shutdown_window_ = nullptr;
   bool shutdown_requested_ = false;
   std::string last_error_;
+  std::string last_close_text_;
+  std::string last_relay_status_;
   std::function<void(ChannelHandle)> destroy_hook_;
   std::function<void(std::string_view)> message_hook_;
 };

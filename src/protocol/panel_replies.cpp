@@ -141,6 +141,22 @@ IndexBlock IndexBlockOf(const QuoteBlock& quote) {
   return IndexBlock::Read(reader);
 }
 
+QuoteBlock QuoteBlockOfIndex(const IndexBlock& block, int32_t adl, int16_t volume_unit) {
+  ByteWriter writer(QuoteBlock::kSize);
+  block.Write(writer);
+  writer.I32(adl);
+  writer.PadTo(QuoteBlock::kSize - 2);
+  writer.I16(volume_unit);
+  ByteReader reader(writer.bytes());
+  return QuoteBlock::Read(reader);
+}
+
+int32_t IndexAdlOf(const QuoteBlock& quote) {
+  ByteWriter writer(QuoteBlock::kSize);
+  quote.Write(writer);
+  return static_cast<int32_t>(LoadU32(writer.bytes().data() + kIndexAdlOffset));
+}
+
 std::optional<LeadHead> LeadHead::Parse(std::span<const uint8_t> payload) {
   ByteReader reader = At(payload, kHighOffset);
   LeadHead h;

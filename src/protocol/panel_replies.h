@@ -104,6 +104,13 @@ std::optional<IndexBlock> ParseIndexHead(std::span<const uint8_t> payload);
 std::vector<uint8_t> BuildIndexHeadReply(const ReplyHeader& header, const IndexBlock& block);
 // The QuoteBlock of an update record read as the block of an index.
 IndexBlock IndexBlockOf(const QuoteBlock& quote);
+// The other way, as the server fills the QuoteBlock of an index in replies and update records:
+// the index block in its first 56 bytes, the advance-decline line (i32) at 56, the volume unit at
+// its usual place (72).
+inline constexpr size_t kIndexAdlOffset = 56;
+QuoteBlock QuoteBlockOfIndex(const IndexBlock& block, int32_t adl, int16_t volume_unit);
+// The advance-decline line of an index's QuoteBlock.
+int32_t IndexAdlOf(const QuoteBlock& quote);
 
 // Reply 0x0700 as the leading-indicator panels read it: the day's high at 32, low at 36 and the
 // leading value at 40.

@@ -41,10 +41,15 @@ inline constexpr int IDC_COMM_PROXY_SET = 1108;
 inline constexpr int IDC_COMM_ADD = 1109;
 inline constexpr int IDC_COMM_EDIT = 1110;
 inline constexpr int IDC_COMM_DELETE = 1111;
+inline constexpr int IDC_COMM_CA_CERT = 1112;
+inline constexpr int IDC_COMM_NEW_CERT = 1113;
+inline constexpr int IDC_COMM_CLIENT_CERT = 1114;
+inline constexpr int IDC_COMM_SYSTEM_STORE = 1115;
 // 行情主站信息.
 inline constexpr int IDC_SERVER_NAME = 1121;
 inline constexpr int IDC_SERVER_ADDRESS = 1122;
 inline constexpr int IDC_SERVER_PORT = 1123;
+inline constexpr int IDC_SERVER_SSL = 1124;
 // 设置代理服务器.
 inline constexpr int IDC_PROXY_USER = 1131;
 inline constexpr int IDC_PROXY_PASSWORD = 1132;

@@ -86,8 +86,12 @@ void CodeEntry::EnterCode() {
   const protocol::SecurityType market = code_box_.market();
   code_box_.Clear();
   CodeBoxChanged();
-  if (text.empty()) return;
   PageStack& stack = frame_.pages();
+  if (text.empty()) {
+    // Enter on an empty box confirms a list chooser's choice (the chooser saw the key first).
+    stack.ConfirmChooser();
+    return;
+  }
   const CodeAction action = ResolveHotCode(text);
   switch (action.kind) {
     case CodeAction::Kind::kMenu:

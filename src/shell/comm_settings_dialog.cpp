@@ -1,5 +1,8 @@
 #include "shell/comm_settings_dialog.h"
 
+#include "host/component.h"
+#include "kernel/kernel.h"
+#include "kernel/secure_proxy/secure_proxy.h"
 #include "kernel/server_settings.h"
 #include "resources/shell_resource_ids.h"
 #include "shell/proxy_settings_dialog.h"
@@ -43,7 +46,49 @@ bool CCommSettingsDialog::OnInitDialog() {
   }
   CheckButton(IDC_COMM_PROXY, store_.ReadInt(section_, ValueName("%s_UseProxy"), 0) == 1);
   UpdateProxyButton();
+  CheckButton(IDC_COMM_SYSTEM_STORE, store_.ReadInt(section_, kSystemStoreValue, 0) == 1);
+  UpdateCertificateButtons();
   return true;
+}
+
+void CCommSettingsDialog::UpdateCertificateButtons() {
+  const int n = ServerAt(GetCurSel(IDC_COMM_SERVER));
+  const bool ssl = n >= 0 && kernel::ReadServerValues(store_, section_, n).protocol_kind == "SSL";
+  for (int id : {IDC_COMM_CA_CERT, IDC_COMM_NEW_CERT, IDC_COMM_CLIENT_CERT}) EnableItem(id, ssl);
+}
+
+void CCommSettingsDialog::CertificateCommand(int id) {
+  auto proxy = host::CreateComponent(kernel::kSecureProxyName);
+  if (!proxy) {
+    host::MessageBox(kernel::kSecureProxyMissing, Caption(), host::MB_OK | host::MB_ICONWARNING);
+    return;
+  }
+  host::Variant result;
+  if (id == IDC_COMM_CA_CERT) {
+    proxy->Invoke(kernel::kMethodImportCa, {}, result);
+  } else if (id == IDC_COMM_NEW_CERT) {
+    // The request names the account's user.
+    const host::Variant identity[] = {std::string(), std::string(), GetItemText(IDC_COMM_USER),
+                                      int16_t{1}};
+    host::Variant none;
+    proxy->Invoke(kernel::kMethodClientIdentity, identity, none);
+    proxy->Invoke(kernel::kMethodNewKey, {}, result);
+  } else {
+    const host::Variant ask[] = {std::string()};
+    proxy->Invoke(kernel::kMethodImportClientCert, ask, result);
+  }
+  const bool ok = std::holds_alternative<bool>(result) && std::get<bool>(result);
+  std::string_view text;
+  if (id == IDC_COMM_CA_CERT) {
+    text = ok ? "CA 证书已导入。" : "没有导入 CA 证书。";
+  } else if (id == IDC_COMM_NEW_CERT) {
+    text = ok ? "已生成新的密钥和证书申请(ssl/client.csr)，请把证书申请交给证书颁发机构签发。"
+              : "生成密钥失败。";
+  } else {
+    text = ok ? "客户证书已导入。" : "没有导入客户证书：证书与密钥不符或文件无效。";
+  }
+  host::MessageBox(text, Caption(),
+                   host::MB_OK | (ok ? host::MB_ICONINFORMATION : host::MB_ICONWARNING));
 }
 
 int CCommSettingsDialog::ServerAt(int index) const {
@@ -80,6 +125,7 @@ bool CCommSettingsDialog::OnCommand(int id, int code) {
   if (id == IDC_COMM_SERVER && code == host::CBN_SELCHANGE) {
     StoreAccount(shown_);
     LoadAccount(GetCurSel(IDC_COMM_SERVER));
+    UpdateCertificateButtons();
     return true;
   }
   if (code != host::BN_CLICKED) return false;
@@ -94,12 +140,20 @@ bool CCommSettingsDialog::OnCommand(int id, int code) {
     }
     case IDC_COMM_ADD:
       AddServer();
+      UpdateCertificateButtons();
       return true;
     case IDC_COMM_EDIT:
       EditServer();
+      UpdateCertificateButtons();
       return true;
     case IDC_COMM_DELETE:
       DeleteSelectedServer();
+      UpdateCertificateButtons();
+      return true;
+    case IDC_COMM_CA_CERT:
+    case IDC_COMM_NEW_CERT:
+    case IDC_COMM_CLIENT_CERT:
+      CertificateCommand(id);
       return true;
     default:
       return false;
@@ -161,6 +215,7 @@ void CCommSettingsDialog::OnOK() {
   StoreAccount(selection);
   const bool dial = IsChecked(IDC_COMM_DIAL);
   store_.WriteInt(section_, "UseDial", dial ? 1 : 0);
+  store_.WriteInt(section_, kSystemStoreValue, IsChecked(IDC_COMM_SYSTEM_STORE) ? 1 : 0);
   if (dial) {
     const int d = GetCurSel(IDC_COMM_DIAL_ENTRY);
     store_.WriteText(section_, "DialEntry", d >= 0 ? GetString(IDC_COMM_DIAL_ENTRY, d) : "");

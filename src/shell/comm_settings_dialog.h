@@ -4,11 +4,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/settings_store.h"
 #include "host/dialog.h"
 
 namespace yilan::shell {
+
+// Whether the secure relay also trusts the system's CA store (an int in the group's section).
+inline constexpr std::string_view kSystemStoreValue = "SSLSystemStore";
 
 class CCommSettingsDialog : public host::Dialog {
  public:
@@ -29,6 +33,9 @@ class CCommSettingsDialog : public host::Dialog {
   void EditServer();
   void DeleteSelectedServer();
   void UpdateProxyButton();
+  // The certificate buttons serve a server marked "SSL" only.
+  void UpdateCertificateButtons();
+  void CertificateCommand(int id);
 
   base::SettingsStore& store_;
   std::string section_;

@@ -10,9 +10,12 @@
 #include "host/application.h"
 #include "host/color.h"
 #include "host/dialog.h"
+#include "host/file_chooser.h"
 #include "host/font_table.h"
 #include "host/message_box.h"
+#include "kernel/secure_proxy/secure_proxy.h"
 #include "shell/client_options.h"
+#include "shell/comm_settings_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/process_memory.h"
 #include "shell/script_runner.h"
@@ -72,6 +75,16 @@ int main(int argc, char** argv) {
                      host::MB_OK | host::MB_ICONWARNING);
   }
   shell::WriteFixedSections(store);
+  {
+    // The secure relay for servers marked "SSL"; its keys live beside the settings.
+    kernel::SecureProxyOptions relay;
+    relay.config_dir = base::SettingsDirectory(o.config);
+    relay.choose_file = [](std::string_view title) { return host::ChooseFile(title); };
+    relay.use_system_store = [&store] {
+      return store.ReadInt("HQ_Server", shell::kSystemStoreValue, 0) == 1;
+    };
+    kernel::RegisterSecureProxy(std::move(relay));
+  }
 
   auto frame = std::make_unique<shell::CMainFrame>(store);
   if (const uint32_t edition = shell::EditionFlags(o.edition))

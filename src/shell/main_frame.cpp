@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "analysis/indicator_factory.h"
 #include "base/message_target.h"
 #include "host/application.h"
 #include "host/message_box.h"
@@ -367,6 +368,10 @@ const protocol::MarketInfo* CMainFrame::Market(int index) const {
 
 host::ColorRef CMainFrame::GetColor(int number) const {
   return CSysControl::Instance().GetColor(number);
+}
+
+int CMainFrame::IndicatorIndexOf(std::string_view key) const {
+  return analysis::IndicatorIndexOf(key);
 }
 
 host::Font CMainFrame::GetFont(int number) const {

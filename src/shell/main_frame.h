@@ -192,6 +192,8 @@ class CMainFrame : public host::Window, public pages::PageFrame {
   std::string_view CodeBoxText() const override { return code_entry_.code_box().text(); }
   // Past the counter's fifth step (Ctrl+F11, then a step per GoBack).
   bool FullListRequests() const override { return pages_.full_count() > 5; }
+  pages::PageDescriptor NavigationTarget() const override { return pages_.target(); }
+  int IndicatorIndexOf(std::string_view key) const override;
   const protocol::CodeTable* Codes() const override;
   const protocol::MarketInfo* Market(int index) const override;
   host::ColorRef GetColor(int number) const override;

@@ -59,6 +59,13 @@ void CMainFrame::Describe(pages::JsonWriter& out) const {
   out.Key("connected").Bool(session_->channel() != 0);
   out.Key("code_table_records").Int(static_cast<int64_t>(session_->code_table().size()));
   out.Key("replies").Int(total_replies_);
+  const std::string relay = kernel_.SecureRelayStatus();
+  out.Key("secure_relay");
+  if (relay.empty()) {
+    out.Null();
+  } else {
+    out.Raw(relay);
+  }
   out.Key("info_bar");
   DescribePanes(info_bar_, out);
   out.Key("index_bar");

@@ -152,7 +152,11 @@ std::optional<CommandRoute> RouteMenuCommand(unsigned command, const PageDescrip
   for (size_t i = 0; i < kRankingCommands.size(); ++i) {
     if (kRankingCommands[i] != command) continue;
     const int32_t code = 64 + static_cast<int32_t>(i);
-    if ((active.kind == kRankingKind || IsReportKind(active.kind)) && (active.param & 0x100)) {
+    // The unnamed rankings have no request of their own: no page.
+    if (code >= 68 && code <= 71) return std::nullopt;
+    // In place only on a category list: the list nibble, not bit 0x100, which the user list
+    // (0x300) has too and which would rank SecurityType 0.
+    if ((active.kind == kRankingKind || IsReportKind(active.kind)) && ListOf(active.param) == 1) {
       return CommandRoute{Page(kRankingKind, (active.param & ~0xFF) | code, active.code), false, 0};
     }
     return Chosen(kRankingKind, 0x100 + code, 0x100);

@@ -4,6 +4,8 @@
 
 #include "pages/framework/base_page_view.h"
 #include "pages/framework/json_writer.h"
+#include "pages/quotes/chooser_lists.h"
+#include "pages/quotes/stock_page_view.h"
 #include "protocol/index_kind.h"
 #include "shell/main_frame.h"
 #include "shell/menu_page_view.h"
@@ -123,6 +125,18 @@ bool PageStack::ShowPage(const pages::PageDescriptor& d) {
   frame_.RecalcLayout();
   log += replace_ && active != doc_.First() ? ": replaced" : ": shown";
   return true;
+}
+
+bool PageStack::ConfirmChooser() {
+  auto* chooser = dynamic_cast<pages::CStockPageView*>(ActiveView());
+  if (chooser == nullptr || !chooser->has_choice()) return false;
+  // The chooser's own target: pages shown since it opened do not redirect it.
+  const std::optional<pages::Confirmation> c =
+      pages::ConfirmChoice(chooser->target(), chooser->descriptor(), chooser->choice());
+  if (!c) return false;
+  target_ = c->target;
+  replace_ = true;
+  return ShowPage(c->page);
 }
 
 void PageStack::RetirePage(pages::CBasePageView* page) {

@@ -51,6 +51,10 @@ class PageStack {
   void GoBack();
   // Back to the menu page, retiring every page above it; clears the code box.
   void GoToMenu();
+  // Enter on an empty code box over a list chooser that has stored a choice: the chooser is
+  // replaced by its target (with the choice) or by the next chooser of the chain. False when the
+  // active page is no chooser or nothing was chosen.
+  bool ConfirmChooser();
   // The trading module's window, or its page when the module declines.
   void ShowTradingPage();
   // Ctrl+F11: switches the full-count counter and shows the navigation target again.

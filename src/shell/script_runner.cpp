@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -190,6 +191,9 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
       {"dialog-press", "ID", &ScriptRunner::DialogLines},
       {"answer", "yes|no|ok|cancel", &ScriptRunner::Answer},
       {"message", "NUMBER WPARAM [TEXT...]", &ScriptRunner::Message},
+      // show KIND PARAM [TT:CODE]: the page of a descriptor, as the frame's routing shows it
+      // (TT the SecurityType in hexadecimal, as the routing log writes it).
+      {"show", "NUMBER N [CODE]", &ScriptRunner::ShowPageLine},
       {"move", "menu|info|index|title X Y", &ScriptRunner::Move},
       {"shot", "FILE", &ScriptRunner::Shot},
       {"dump", "FILE", &ScriptRunner::DumpLine},
@@ -474,6 +478,26 @@ ScriptRunner::Flow ScriptRunner::Message(const Line& line) {
   frame_.PostMessage(static_cast<unsigned>(number),
                      static_cast<host::WParam>(Number(line.words[2])), lparam);
   return Flow::kNext;
+}
+
+ScriptRunner::Flow ScriptRunner::ShowPageLine(const Line& line) {
+  pages::PageDescriptor d;
+  d.kind = static_cast<int32_t>(Number(line.words[1]));
+  d.param = static_cast<int32_t>(Number(line.words[2]));
+  if (line.words.size() > 3) {
+    const std::string& code = line.words[3];
+    const size_t colon = code.find(':');
+    if (colon == std::string::npos || colon == 0 || code.size() - colon - 1 > 6) {
+      return Fail(line, "bad code " + code);
+    }
+    char* end = nullptr;
+    const unsigned long type = std::strtoul(code.substr(0, colon).c_str(), &end, 16);
+    if (*end != '\0' || type > 0xFF) return Fail(line, "bad code " + code);
+    d.code = protocol::SecurityCode::Make(static_cast<protocol::SecurityType>(type),
+                                          std::string_view(code).substr(colon + 1));
+  }
+  frame_.ShowPage(d);
+  return AfterInput();
 }
 
 // move <bar> <x> <y>: the pointer moves over a bar (menu, info, index, title).

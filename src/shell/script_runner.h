@@ -84,6 +84,7 @@ class ScriptRunner : public host::Window {
   Flow DialogLines(const Line& line);
   Flow Answer(const Line& line);
   Flow Message(const Line& line);
+  Flow ShowPageLine(const Line& line);
   Flow Move(const Line& line);
   Flow Shot(const Line& line);
   Flow DumpLine(const Line& line);

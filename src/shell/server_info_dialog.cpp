@@ -14,6 +14,7 @@ bool CServerInfoDialog::OnInitDialog() {
   SetItemText(IDC_SERVER_NAME, entry_.name);
   SetItemText(IDC_SERVER_ADDRESS, entry_.address);
   SetItemInt(IDC_SERVER_PORT, entry_.port);
+  CheckButton(IDC_SERVER_SSL, entry_.protocol_kind == "SSL");
   return true;
 }
 
@@ -33,6 +34,12 @@ void CServerInfoDialog::OnOK() {
   entry_.name = GetItemText(IDC_SERVER_NAME);
   entry_.address = address;
   entry_.port = *port;
+  // Unchecked, another kind ("PLAINTEXT") is kept as it was.
+  if (IsChecked(IDC_SERVER_SSL)) {
+    entry_.protocol_kind = "SSL";
+  } else if (entry_.protocol_kind == "SSL") {
+    entry_.protocol_kind.clear();
+  }
   EndDialog(host::IDOK);
 }
 

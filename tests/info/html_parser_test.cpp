@@ -174,6 +174,179 @@ TEST(HtmlParser, Pictures) {
   }
 }
 
+// Each cell as "row,column rowspan x colspan alignment valign: its items".
+std::vector<std::string> DescribeCells(const HtmlDocument& document, const HtmlTable& table) {
+  std::vector<std::string> lines;
+  for (const HtmlCell& cell : table.cells) {
+    std::string line = std::to_string(cell.row) + "," + std::to_string(cell.column) + " " +
+                       std::to_string(cell.row_span) + "x" + std::to_string(cell.column_span) +
+                       " " + cell.alignment + cell.vertical_alignment + ":";
+    for (const HtmlItem& item : cell.items) {
+      line += item.line_break ? " ^" : " ";
+      line += std::string(document.ItemText(item));
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(HtmlParser, TableGrids) {
+  struct Case {
+    const char* name;
+    std::string_view source;
+    std::vector<std::string> cells;
+  };
+  const Case cases[] = {
+      {"a th after two td lands past the span from the row above",
+       "<table><tr><td+rowspan=2>A<td>B<td>C<tr><td>D<td>E<th>F</table>",
+       {"0,0 2x1 lm: ^A ^", "0,1 1x1 lm: ^B ^", "0,2 1x1 lm: ^C ^", "1,1 1x1 lm: ^D ^",
+        "1,2 1x1 lm: ^E ^", "1,3 1x1 lm: ^F ^"}},
+      {"column spans push the next cell along; alignment words",
+       "<table><tr><td+colspan=2+align=right+valign=bottom>A<td+align=center+valign=top>B"
+       "<tr><td>C<td>D<td>E</table>",
+       {"0,0 1x2 rb: ^A ^", "0,2 1x1 ct: ^B ^", "1,0 1x1 lm: ^C ^", "1,1 1x1 lm: ^D ^",
+        "1,2 1x1 lm: ^E ^"}},
+      {"cells take their column's alignment from colspec",
+       "<table+colspec=\"R10 C20 d5\"><tr><td>a<td>b<td>c<td>d</table>",
+       {"0,0 1x1 rm: ^a ^", "0,1 1x1 cm: ^b ^", "0,2 1x1 dm: ^c ^", "0,3 1x1 lm: ^d ^"}},
+      {"a td before any tr opens the first row; lines in a cell end with breaks",
+       "<table><td>a<br>b</table>",
+       {"0,0 1x1 lm: ^a ^b ^"}},
+      {"a table inside a table is skipped whole",
+       "<table><tr><td>a<table><tr><td>b<table></table>x</table>c</table>",
+       {"0,0 1x1 lm: ^ac ^"}},
+      {"spans are cut",
+       "<table><tr><td+rowspan=99999999999+colspan=1000>a</table>",
+       {"0,0 64x64 lm: ^a ^"}},
+  };
+  for (const Case& c : cases) {
+    HtmlDocument document = Parse(c.source);
+    ASSERT_EQ(document.tables.size(), 1u) << c.name;
+    const HtmlTable& table = document.tables[0];
+    EXPECT_EQ(DescribeCells(document, table), c.cells) << c.name;
+    // Every grid slot a cell covers names that cell.
+    for (size_t i = 0; i < table.cells.size(); ++i) {
+      const HtmlCell& cell = table.cells[i];
+      for (int r = cell.row; r < cell.row + cell.row_span; ++r) {
+        for (int col = cell.column; col < cell.column + cell.column_span; ++col) {
+          ASSERT_LT(static_cast<size_t>(r), table.rows.size()) << c.name;
+          ASSERT_LT(static_cast<size_t>(col), table.rows[static_cast<size_t>(r)].size()) << c.name;
+          EXPECT_EQ(table.rows[static_cast<size_t>(r)][static_cast<size_t>(col)],
+                    static_cast<int>(i))
+              << c.name;
+        }
+      }
+    }
+  }
+}
+
+TEST(HtmlParser, TableAttributesAndItsPlaceInTheText) {
+  // 8 pixels a character: "en" widths are half characters.
+  HtmlDocument document = Parse(
+      "x<b><table+border+units=en+width=20+colspec=\"L4 r6\"><caption>Cap</caption>"
+      "<tr><td+width=10>a</table>y");
+  ASSERT_EQ(document.tables.size(), 1u);
+  const HtmlTable& table = document.tables[0];
+  EXPECT_EQ(table.border, 1);
+  EXPECT_EQ(table.unit, HtmlUnit::kEn);
+  EXPECT_EQ(table.width, 80);
+  ASSERT_EQ(table.columns.size(), 2u);
+  EXPECT_EQ(table.columns[0].alignment, 'l');
+  EXPECT_EQ(table.columns[0].width, 16);
+  EXPECT_EQ(table.columns[1].alignment, 'r');
+  EXPECT_EQ(table.columns[1].width, 24);
+  EXPECT_EQ(table.cells[0].width, 40);
+  ASSERT_FALSE(table.caption.empty());
+  EXPECT_EQ(document.ItemText(table.caption[0]), "Cap");
+  // "/table" pops the style that "b" pushed: y is plain again.
+  EXPECT_EQ(Describe(document), (std::vector<std::string>{"t'x' 17/1", "^i0a1 b'' 17/3", "t'' 17/3",
+                                                          "^i0a1 t'y' 17/1", kEnd}));
+  EXPECT_EQ(table.item, 1u);
+
+  HtmlDocument relative = Parse("<table+border=3+units=relative+width=250></table>");
+  EXPECT_EQ(relative.tables[0].border, 3);
+  EXPECT_EQ(relative.tables[0].width, 100);
+}
+
+TEST(HtmlParser, GridsOfHostileDocumentsAreCapped) {
+  std::string wide = "<table><tr>";
+  for (int i = 0; i < 200; ++i) wide += "<td>x";
+  HtmlDocument document = Parse(wide);
+  EXPECT_EQ(document.tables[0].columns.size(), static_cast<size_t>(kHtmlMaxColumns));
+  EXPECT_EQ(document.tables[0].cells.size(), static_cast<size_t>(kHtmlMaxColumns));
+
+  std::string tall = "<table>";
+  for (int i = 0; i < kHtmlMaxRows + 10; ++i) tall += "<tr>";
+  tall += "<td+rowspan=64>x";
+  document = Parse(tall);
+  EXPECT_EQ(document.tables[0].rows.size(), static_cast<size_t>(kHtmlMaxRows));
+  EXPECT_EQ(document.tables[0].cells[0].row_span, 1);
+}
+
+TEST(HtmlParser, FormControls) {
+  // 8 pixels a character, 19 a line.
+  HtmlDocument document = Parse(
+      "<input+name=\"out\"><form+action=\"s.htm\"><input+name=\"q\"size=10+value=7>"
+      "<input+submit+value=\"Go\"><input+reset><input+radio+name=\"r\"value=\"1\">"
+      "<input+radio+name=\"r\"value=\"2\"checked><input+radio+name=\"r\"value=\"3\">"
+      "<input+checkbox+name=\"c\"><input+hidden+name=\"h\"value=\"v\">"
+      "<select+name=\"s\"><option>aa<option> bbbb </select>"
+      "<select+multiple+size=2><option>x</select><textarea+name=\"t\"cols=20+rows=3>"
+      "<form><input+name=\"inner\"></form></form><input+name=\"after\">");
+  ASSERT_EQ(document.forms.size(), 1u);
+  const HtmlForm& form = document.forms[0];
+  EXPECT_EQ(form.action, "s.htm");
+  EXPECT_EQ(form.submit_id, 1112);
+  EXPECT_EQ(form.reset_id, 1113);
+  struct Expected {
+    int kind;
+    const char* name;
+    const char* value;
+    bool checked;
+    int width;
+    int height;
+  };
+  const Expected expected[] = {
+      {kControlText, "q", "7", false, 80, 25},
+      {kControlSubmit, "", "Go", false, 48, 28},
+      {kControlReset, "", "Reset", false, 72, 28},
+      {kControlRadio, "r", "1", true, 20, 25},  // a new group starts checked
+      {kControlRadio, "r", "2", true, 20, 25},
+      {kControlRadio, "r", "3", false, 20, 25},
+      {kControlCheckbox, "c", "", false, 20, 25},
+      {kControlHidden, "h", "v", false, 0, 0},
+      {kControlSelect, "s", "aa", false, 48, 57},  // widest 4 + 2; 2 entries + 1 rows
+      {kControlMultiple, "", "x", false, 40, 38},
+      {kControlTextArea, "t", "", false, 160, 76},
+  };
+  ASSERT_EQ(document.controls.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const HtmlControl& control = document.controls[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(control.id, 1111 + static_cast<int>(i)) << i;
+    EXPECT_EQ(control.kind, e.kind) << i;
+    EXPECT_EQ(control.name, e.name) << i;
+    EXPECT_EQ(control.value, e.value) << i;
+    EXPECT_EQ(control.checked, e.checked) << i;
+    EXPECT_EQ(control.width, e.width) << i;
+    EXPECT_EQ(control.height, e.height) << i;
+    const HtmlItem& item = document.items[control.item];
+    EXPECT_EQ(item.kind, 'c') << i;
+    EXPECT_EQ(item.control, static_cast<int>(i)) << i;
+    EXPECT_EQ(item.width, e.width) << i;
+    EXPECT_EQ(item.height, e.height) << i;
+  }
+  EXPECT_EQ(document.controls[8].options, (std::vector<std::string>{"aa", "bbbb"}));
+}
+
+TEST(HtmlParser, ControlsStopWhereTheirIdsEnd) {
+  std::string source = "<form>";
+  for (int i = 0; i < 2500; ++i) source += "<input>";
+  HtmlDocument document = Parse(source);
+  ASSERT_EQ(document.controls.size(), static_cast<size_t>(kHtmlLastControlId - 1111 + 1));
+  EXPECT_EQ(document.controls.back().id, kHtmlLastControlId);
+}
+
 TEST(HtmlParser, TextWidthsTitleLinksAndColours) {
   HtmlDocument document = Parse(
       "<title>First</title><title>Second</title>ab cd<a+href=\"n.htm\">\xB9\xC9</a>"

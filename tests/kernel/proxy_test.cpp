@@ -5,6 +5,7 @@
 
 #include "kernel/proxy_handshake.h"
 #include "kernel_harness.h"
+#include "proxy_process.h"
 
 namespace yilan::kernel::testing {
 namespace {
@@ -173,56 +174,6 @@ TEST(ProxyHandshake, RefusalsEndInEventTwo) {
     }
   }
 }
-
-uint16_t FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
-
-// A real proxy server process with its own configuration in a temp directory.
-class ProxyProcess {
- public:
-  ProxyProcess(const QString& program, const QStringList& args, const QString& config_name,
-               const std::string& config, uint16_t port)
-      : port_(port) {
-    QFile f(dir_.filePath(config_name));
-    f.open(QIODevice::WriteOnly);
-    f.write(config.c_str());
-    f.close();
-    QStringList full;
-    for (const QString& a : args)
-      full << QString(a).replace("%CONF%", f.fileName()).replace("%DIR%", dir_.path());
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(program, full);
-  }
-  ~ProxyProcess() {
-    process_.terminate();
-    if (!process_.waitForFinished(2000)) process_.kill();
-    process_.waitForFinished(1000);
-  }
-  // Waits until the proxy accepts connections; false (with its output) when it never does.
-  bool Ready(std::string& output) {
-    // A loaded machine may take a while to start it; the bound is generous.
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 30000) {
-      QTcpSocket probe;
-      probe.connectToHost(QHostAddress::LocalHost, port_);
-      if (probe.waitForConnected(100)) return true;
-      if (process_.state() == QProcess::NotRunning) break;
-      RunFor(50);
-    }
-    output = process_.readAll().toStdString() + process_.errorString().toStdString();
-    return false;
-  }
-  QString dir() const { return dir_.path(); }
-
- private:
-  QTemporaryDir dir_;
-  QProcess process_;
-  uint16_t port_;
-};
 
 void LoginThroughProxy(int type, uint16_t proxy_port, const std::string& address,
                        FramingPeer& peer) {

@@ -27,7 +27,12 @@ const std::vector<Rule>& Rules() {
   static const std::vector<Rule> kRules = {
       {"src/base", {"base/"}},
       {"src/protocol", {"base/", "protocol/"}},
-      {"src/kernel", {"base/", "protocol/", "kernel/", "host/stream_socket.h"}},
+      {"src/kernel", {"base/", "protocol/", "kernel/", "host/stream_socket.h", "host/component.h"}},
+      // The relay's pure parts know no sockets; the component adds the host's.
+      {"src/kernel/secure_proxy", {"base/", "kernel/secure_proxy/", "kernel/proxy_handshake.h"}},
+      {"src/kernel/secure_proxy/secure_proxy",
+       {"base/", "kernel/secure_proxy/", "host/component.h", "host/stream_socket.h",
+        "host/listening_socket.h", "host/tick_timer.h"}},
       // The wire codec and the login exchange are shared with the station: nothing of sockets.
       {"src/kernel/framing", {"base/", "kernel/framing.h"}},
       {"src/kernel/login_message", {"base/", "protocol/", "kernel/login_message.h"}},
@@ -44,10 +49,15 @@ const std::vector<Rule>& Rules() {
       {"src/pages/quotes",
        {"base/", "protocol/", "host/", "resources/", "tools/", "pages/framework/", "pages/quotes/",
         "kernel/clx_notification.h"}},
+      {"src/pages/info",
+       {"base/", "protocol/", "host/", "resources/", "info/", "pages/framework/", "pages/info/",
+        "kernel/clx_notification.h"}},
       {"src/shell",
        {"base/", "protocol/", "kernel/", "host/", "resources/", "tools/", "pages/", "analysis/",
         "info/", "shell/"}},
-      {"station", {"base/", "protocol/", "kernel/framing.h", "kernel/login_message.h", "station/"}},
+      {"station",
+       {"base/", "protocol/", "kernel/framing.h", "kernel/login_message.h",
+        "kernel/secure_proxy/tls_engine.h", "station/"}},
   };
   return kRules;
 }

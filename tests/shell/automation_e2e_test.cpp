@@ -73,6 +73,8 @@ TEST(AutomationEndToEnd, MouseAndModifiedKeysActOnTheReportPage) {
                              "\ndump drag.json\n" +
                              "key F11\ndump f11.json\n"
                              "key Ctrl+F11\ndump ctrl.json\n"
+                             // F11 also opened the information viewer; back to the report.
+                             "key Escape\nwait-reply 0x0300 20000\n"
                              "dblclick " +
                              At(rows[5]) +
                              "\ndump open.json\n"

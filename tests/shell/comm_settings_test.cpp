@@ -8,8 +8,12 @@
 #include <string>
 
 #include "host/application.h"
+#include "host/component.h"
 #include "host/dialog.h"
+#include "host/file_chooser.h"
 #include "host/message_box.h"
+#include "kernel/kernel.h"
+#include "kernel/secure_proxy/secure_proxy.h"
 #include "kernel/server_settings.h"
 #include "resources/shell_resource_ids.h"
 #include "shell/comm_settings_dialog.h"
@@ -19,6 +23,7 @@
 #include "shell/server_info_dialog.h"
 #include "shell/shell_dialogs.h"
 #include "shell_test_app.h"
+#include "test_certificates.h"
 
 namespace yilan::shell {
 namespace {
@@ -187,6 +192,95 @@ TEST_F(CommSettingsTest, EditRewritesTheSelectedServerAndCancelChangesNothing) {
   EXPECT_EQ(s->address, "10.9.9.9");
   EXPECT_EQ(s->port, 9000);
   EXPECT_EQ(s->protocol_kind, "SSL") << "the protocol kind survives an edit";
+}
+
+TEST_F(CommSettingsTest, ServerInfoMarksAServerSslAndKeepsOtherKinds) {
+  ThreeServers();
+  store_->WriteText(kQuote, ValueName("%s_CryptProtocol%d", 1), "SSL");
+  store_->WriteText(kQuote, ValueName("%s_CryptProtocol%d", 2), "PLAINTEXT");
+  struct Case {
+    int server;
+    bool shown_checked;
+    bool check;
+    const char* stored;
+  } cases[] = {{0, false, true, "SSL"}, {1, true, false, ""}, {2, false, false, "PLAINTEXT"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.server);
+    Run([&c](Dialog& d) {
+      ASSERT_TRUE(d.ChooseItem(IDC_COMM_SERVER, c.server));
+      Dialog::QueueModalScript([&c](Dialog& info) {
+        EXPECT_EQ(info.IsChecked(IDC_SERVER_SSL), c.shown_checked);
+        info.CheckButton(IDC_SERVER_SSL, c.check);
+        info.PressButton(host::IDOK);
+      });
+      d.PressButton(IDC_COMM_EDIT);
+      EXPECT_EQ(d.IsItemEnabled(IDC_COMM_CA_CERT), c.check) << "the buttons follow the kind";
+      d.PressButton(host::IDCANCEL);
+    });
+    EXPECT_EQ(kernel::ReadServerValues(*store_, kQuote, c.server).protocol_kind, c.stored);
+  }
+}
+
+TEST_F(CommSettingsTest, CertificateButtonsServeSslServersThroughTheRelay) {
+  yilan::support::TestCertificates pki;
+  ASSERT_TRUE(pki.ok()) << "the openssl command is needed";
+  ThreeServers();
+  store_->WriteText(kQuote, ValueName("%s_CryptProtocol%d", 1), "SSL");
+  std::vector<std::string> asked;
+  std::string chosen;
+  host::SetFileChooserHandler([&](std::string_view title) {
+    asked.emplace_back(title);
+    return chosen;
+  });
+  kernel::SecureProxyOptions options;
+  options.config_dir = dir_.string();
+  options.choose_file = [](std::string_view title) { return host::ChooseFile(title); };
+  kernel::RegisterSecureProxy(options);
+  const std::filesystem::path ssl = dir_ / "ssl";
+  const int result = Run([&](Dialog& d) {
+    // Server 1 is selected and marked SSL; server 0 is not.
+    EXPECT_TRUE(d.IsItemEnabled(IDC_COMM_CA_CERT));
+    EXPECT_TRUE(d.IsItemEnabled(IDC_COMM_NEW_CERT));
+    EXPECT_TRUE(d.IsItemEnabled(IDC_COMM_CLIENT_CERT));
+    ASSERT_TRUE(d.ChooseItem(IDC_COMM_SERVER, 0));
+    EXPECT_FALSE(d.IsItemEnabled(IDC_COMM_CA_CERT));
+    EXPECT_FALSE(d.IsItemEnabled(IDC_COMM_CLIENT_CERT));
+    ASSERT_TRUE(d.ChooseItem(IDC_COMM_SERVER, 1));
+
+    chosen = "";  // cancelled
+    d.PressButton(IDC_COMM_CA_CERT);
+    EXPECT_FALSE(std::filesystem::exists(ssl / "ca.pem"));
+    chosen = pki.Pem("ca");
+    d.PressButton(IDC_COMM_CA_CERT);
+    EXPECT_TRUE(std::filesystem::exists(ssl / "ca.pem"));
+    d.PressButton(IDC_COMM_NEW_CERT);
+    EXPECT_TRUE(std::filesystem::exists(ssl / "client.key"));
+    EXPECT_TRUE(std::filesystem::exists(ssl / "client.csr"));
+    // A certificate of another key is refused.
+    chosen = pki.Pem("client");
+    d.PressButton(IDC_COMM_CLIENT_CERT);
+    EXPECT_FALSE(std::filesystem::exists(ssl / "client.pem"));
+    d.CheckButton(IDC_COMM_SYSTEM_STORE, true);
+    d.PressButton(host::IDOK);
+  });
+  host::SetFileChooserHandler({});
+  EXPECT_EQ(result, host::IDOK);
+  EXPECT_EQ(asked, (std::vector<std::string>{"CA 证书", "CA 证书", "客户证书"}));
+  EXPECT_EQ(
+      Boxes(),
+      (std::vector<std::string>{
+          "通讯设置|没有导入 CA 证书。", "通讯设置|CA 证书已导入。",
+          "通讯设置|已生成新的密钥和证书申请(ssl/client.csr)，请把证书申请交给证书颁发机构签发。",
+          "通讯设置|没有导入客户证书：证书与密钥不符或文件无效。"}));
+  EXPECT_EQ(store_->ReadInt(kQuote, "SSLSystemStore", 0), 1);
+
+  // Without the component the buttons say so.
+  host::RegisterComponent(kernel::kSecureProxyName, {});
+  Run([](Dialog& d) {
+    d.PressButton(IDC_COMM_CA_CERT);
+    d.PressButton(host::IDCANCEL);
+  });
+  EXPECT_EQ(Boxes().back(), "通讯设置|" + std::string(kernel::kSecureProxyMissing));
 }
 
 TEST_F(CommSettingsTest, DeleteMovesLaterServersAndAccountsDown) {

@@ -41,6 +41,8 @@ struct ClientOptions {
   std::string env;   // "NAME=value ..." before the program
   std::string args;  // extra arguments
   bool start_info = true;
+  // Files copied into the run's folder before the start (relative path there, source path).
+  std::vector<std::pair<std::string, std::string>> files;
 };
 
 inline ClientOptions WithArgs(std::string args) {
@@ -64,6 +66,10 @@ inline ClientRun RunClient(int port, const std::string& script, const std::strin
   {
     std::ofstream s(dir / "script.txt");
     s << script;
+  }
+  for (const auto& [relative, source] : options.files) {
+    fs::create_directories((dir / relative).parent_path());
+    fs::copy_file(source, dir / relative, fs::copy_options::overwrite_existing);
   }
   const std::string cmd =
       "cd " + dir.string() + " && QT_QPA_PLATFORM=offscreen " + options.env + " " +

@@ -101,6 +101,10 @@ TEST(PageRouting, MenuCommands) {
   ranking.code = keep;
   PageDescriptor switched = D(272, 0x148);
   switched.code = keep;
+  PageDescriptor hot_report = D(114, 0x8100);
+  hot_report.code = keep;
+  PageDescriptor hot_combined = D(272, 0x814A);
+  hot_combined.code = keep;
   const Case cases[] = {
       {32779, D(1), D(17), false, 0},
       {32777, D(1), D(16), false, 0},
@@ -123,11 +127,12 @@ TEST(PageRouting, MenuCommands) {
       {32854, D(1), D(256, 0x300), false, 0},
       {32856, D(1), D(256, 0x200), true, 0x200},
       {32858, D(1), D(272, 0x140), true, 0x100},
-      {32791, D(1), D(272, 0x147), true, 0x100},
       {32794, D(1), D(272, 0x14A), true, 0x100},
-      // On a ranking or report whose param has bit 0x100 the ranking switches in place.
+      // On a ranking or report of a category list the ranking switches in place; the user
+      // list (0x300) shares bit 0x100 but has no category, so it goes through the chooser.
       {32792, ranking, switched, false, 0},
-      {32792, D(114, 0x300), D(272, 0x348), false, 0},
+      {32792, D(114, 0x300), D(272, 0x148), true, 0x100},
+      {32794, hot_report, hot_combined, false, 0},
       {32792, D(114, 0x8200), D(272, 0x148), true, 0x100},
       {32795, D(1), D(80, 97), false, 0},
       {32798, D(1), D(80, 101), false, 0},
@@ -142,7 +147,9 @@ TEST(PageRouting, MenuCommands) {
     EXPECT_EQ(r->through_chooser, c.chooser) << c.command;
     EXPECT_EQ(r->chooser_param, c.chooser_param) << c.command;
   }
-  for (unsigned other : {32771u, 32799u, 103u, 32926u, 57665u, 0u}) {
+  // The four unnamed rankings (68..71) have no request type and open nothing.
+  for (unsigned other :
+       {32771u, 32799u, 103u, 32926u, 57665u, 0u, 32787u, 32788u, 32789u, 32791u}) {
     EXPECT_FALSE(RouteMenuCommand(other, D(1)).has_value()) << other;
   }
 }

@@ -105,8 +105,8 @@ TEST_F(ScriptRunnerTest, LinesAreCheckedAgainstTheirCommandsPattern) {
 
 TEST_F(ScriptRunnerTest, EveryCommandHasAPattern) {
   const std::vector<std::string> patterns = ScriptRunner::CommandPatterns();
-  for (const char* expected :
-       {"click X Y", "dblclick X Y", "drag X1 Y1 X2 Y2", "key KEY", "quit"}) {
+  for (const char* expected : {"click X Y", "dblclick X Y", "drag X1 Y1 X2 Y2", "key KEY",
+                               "show NUMBER N [CODE]", "quit"}) {
     EXPECT_NE(std::find(patterns.begin(), patterns.end(), expected), patterns.end()) << expected;
   }
 }

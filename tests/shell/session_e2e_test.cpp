@@ -173,7 +173,7 @@ TEST(ShellEndToEnd, MenuStateCommandsAndTradeMessages) {
   EXPECT_TRUE(
       Has(run.dump2, "\"routing_requests\":[\"EnterCode 600000\",\"ShowPage 96 48 11:600000"))
       << run.dump2;
-  EXPECT_TRUE(Has(run.dump2, "\"ShowPage 80 101: no page class\"]")) << run.dump2;
+  EXPECT_TRUE(Has(run.dump2, "\"ShowPage 80 101: shown\"]")) << run.dump2;
   EXPECT_TRUE(Has(run.dump2, "\"TradeDllDeclined\""));
   // The risk disclosure text is blank: no dialog, no box.
   EXPECT_TRUE(Has(run.dump2, "\"message_boxes\":[]")) << run.dump2;

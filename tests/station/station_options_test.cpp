@@ -56,6 +56,13 @@ TEST(StationOptions, BadValuesAreErrors) {
       {"--frobnicate"},
       {"--log-requests", ""},
       {"--freeze=1"},
+      // TLS settings that cannot work together.
+      {"--tls-listen", "127.0.0.1:0"},
+      {"--tls-listen", "127.0.0.1:0", "--tls-cert", "c.pem"},
+      {"--tls-only"},
+      {"--tls-listen", "127.0.0.1:0", "--tls-cert", "c.pem", "--tls-key", "k.pem", "--tls-crl",
+       "r.crl"},
+      {"--tls-cert", ""},
   };
   for (const auto& args : bad) EXPECT_FALSE(ParseStationOptions(args).error.empty()) << args[0];
 }
@@ -85,7 +92,14 @@ TEST(StationOptions, HelpNamesEveryOption) {
                            "--stall-timeout",
                            "--max-connections",
                            "--log-requests FILE",
-                           "--freeze"})
+                           "--freeze",
+                           "--tls-listen ADDR:PORT",
+                           "--tls-cert",
+                           "--tls-key",
+                           "--tls-client-ca",
+                           "--tls-crl",
+                           "--tls-only",
+                           "--fault tls-status:1"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 
@@ -117,6 +131,23 @@ TEST(FaultPlan, EachFormSetsItsField) {
   ASSERT_EQ(both.Add("delay:7"), std::nullopt);
   EXPECT_EQ(both.garble_message, 2);
   EXPECT_EQ(both.delay_ms, 7);
+}
+
+TEST(StationOptions, TlsListener) {
+  const auto p = ParseStationOptions(
+      {"--tls-listen", "127.0.0.1:8443", "--tls-cert", "c.pem", "--tls-key", "k.pem",
+       "--tls-client-ca", "ca.pem", "--tls-crl", "r.crl", "--tls-only", "--fault", "tls-status:1"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.tls_listen_host, "127.0.0.1");
+  EXPECT_EQ(p.options.tls_listen_port, 8443);
+  EXPECT_EQ(p.options.tls_cert, "c.pem");
+  EXPECT_EQ(p.options.tls_key, "k.pem");
+  EXPECT_EQ(p.options.tls_client_ca, "ca.pem");
+  EXPECT_EQ(p.options.tls_crl, "r.crl");
+  EXPECT_TRUE(p.options.tls_only);
+  EXPECT_TRUE(p.options.faults.tls_status);
+  EXPECT_FALSE(p.options.faults.Empty());
+  EXPECT_EQ(ParseStationOptions({}).options.tls_listen_port, -1) << "no TLS unless asked";
 }
 
 TEST(FaultPlan, MalformedFormsAreErrorsAndLeaveThePlanEmpty) {

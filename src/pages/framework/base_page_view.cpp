@@ -124,11 +124,14 @@ void CBasePageView::Describe(JsonWriter& out) const {
     if (IsSelected(objects_[i].get())) out.Int(static_cast<int64_t>(i));
   }
   out.EndArray();
+  DescribePage(out);
   out.Key("objects").BeginArray();
   for (const auto& obj : objects_) obj->Describe(out);
   out.EndArray();
   out.EndObject();
 }
+
+void CBasePageView::DescribePage(JsonWriter&) const {}
 
 // --- document, activation, title
 

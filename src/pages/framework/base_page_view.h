@@ -96,6 +96,8 @@ class CBasePageView : public host::Window {
   virtual void Reactivate();
   // The page for the headless dump: descriptor, title, tool mode, grid and display list.
   virtual void Describe(JsonWriter& out) const;
+  // The page's own fields, written into the page's object before its display list.
+  virtual void DescribePage(JsonWriter& out) const;
 
   // --- document, frame, descriptor, activation, title
   CPageDoc* GetDocument() const { return document_; }

@@ -559,6 +559,17 @@ void CDrawTable::SetCellText(int column, int row, std::string_view text, CBasePa
   const int index = CellIndex(column, row);
   if (index < 0) return;
   cells_[index].assign(text);
+  FitColumnText(column, text);
+  InvalidateCell(index, page);
+}
+
+void CDrawTable::StoreCellText(int column, int row, std::string_view text) {
+  const int index = CellIndex(column, row);
+  if (index >= 0) cells_[index].assign(text);
+}
+
+void CDrawTable::FitColumnText(int column, std::string_view text) {
+  if (column < 0 || column >= columns_) return;
   if (flags() & kTableHeader) {
     const host::Font font = cell_font_.IsNull() ? host::Font::System() : cell_font_;
     const host::Size extent = font.TextExtent(text);
@@ -568,7 +579,6 @@ void CDrawTable::SetCellText(int column, int row, std::string_view text, CBasePa
     if (spec.flags & kSpecTriangle) needed += extent.cy;
     spec.minimum = std::max(spec.minimum, needed);
   }
-  InvalidateCell(index, page);
 }
 
 std::string CDrawTable::GetCellText(int column, int row) const {
@@ -709,6 +719,7 @@ void CDrawTable::Describe(JsonWriter& out) const {
     out.RectArray(r.left, r.top, r.right, r.bottom);
   }
   out.EndArray();
+  DescribeMore(out);
   out.EndObject();
 }
 

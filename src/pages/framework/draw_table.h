@@ -98,6 +98,11 @@ class CDrawTable : public CDrawObj {
   // it. The cell is repainted through `page`; without a page its rectangle becomes the last
   // drawn area for the caller to repaint.
   void SetCellText(int column, int row, std::string_view text, CBasePageView* page = nullptr);
+  // Stores the text of a valid cell without measuring it or repainting: for filling many rows
+  // at once, followed by one FitColumnText per column with its widest text.
+  void StoreCellText(int column, int row, std::string_view text);
+  // With a header row, grows the column's minimum to fit `text` as SetCellText does.
+  void FitColumnText(int column, std::string_view text);
   // The stored text; empty for an invalid cell.
   std::string GetCellText(int column, int row) const;
   void AddRows(int n);
@@ -149,6 +154,8 @@ class CDrawTable : public CDrawObj {
 
  protected:
   const TableSpec& SpecOf(int index) const;
+  // Fields a table of its own kind adds to its dump, before the object closes.
+  virtual void DescribeMore(JsonWriter&) const {}
 
  private:
   struct Inner {

@@ -115,6 +115,12 @@ JsonWriter& JsonWriter::Null() {
   return *this;
 }
 
+JsonWriter& JsonWriter::Raw(std::string_view json) {
+  BeforeValue();
+  out_ += json;
+  return *this;
+}
+
 JsonWriter& JsonWriter::RectArray(int left, int top, int right, int bottom) {
   BeginArray();
   Int(left).Int(top).Int(right).Int(bottom);

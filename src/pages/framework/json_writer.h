@@ -23,6 +23,8 @@ class JsonWriter {
   JsonWriter& Int(int64_t value);
   JsonWriter& Bool(bool value);
   JsonWriter& Null();
+  // A value that is already JSON (written by another part, e.g. the secure relay).
+  JsonWriter& Raw(std::string_view json);
   // Four integers as an array: left, top, right, bottom.
   JsonWriter& RectArray(int left, int top, int right, int bottom);
 

@@ -52,6 +52,11 @@ class PageFrame {
   virtual std::string_view CodeBoxText() const = 0;
   // Whether the quote report asks for whole lists (the frame's hidden full-count mode).
   virtual bool FullListRequests() const { return false; }
+  // The page a list chooser leads to once its subject is chosen (the frame's navigation target
+  // when the chooser is created).
+  virtual PageDescriptor NavigationTarget() const { return {}; }
+  // The number (1..20) of a technical indicator by its key, -1 for an unknown key.
+  virtual int IndicatorIndexOf(std::string_view) const { return -1; }
 
   // --- market data owned by the main frame; null before the code table has arrived.
   virtual const protocol::CodeTable* Codes() const = 0;

@@ -1,11 +1,69 @@
 #include "pages/quotes/draw_curve.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "host/surface.h"
+#include "pages/framework/base_page_view.h"
+#include "pages/framework/draw_table.h"
 #include "pages/framework/json_writer.h"
+#include "pages/framework/page_frame.h"
 
 namespace yilan::pages {
+
+namespace {
+
+constexpr int kGridColor = 24;
+constexpr int kGridColumnColor = 25;
+constexpr int kVolumeLabelColor = 2;
+constexpr int kLabelFont = 20;
+constexpr unsigned kDeleteKey = 46;
+
+int64_t Pow10(int n) {
+  int64_t p = 1;
+  for (int i = 0; i < n && i < 18; ++i) p *= 10;
+  return p;
+}
+
+// Rounded half up, kept inside the 64-bit range.
+int64_t RoundHalfUp(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int64_t>(std::floor(std::clamp(v, -9.0e18, 9.0e18) + 0.5));
+}
+
+}  // namespace
+
+AxisLabel PriceAxisLabel(int64_t value, int32_t divisor, int decimals) {
+  const int64_t d = std::max<int32_t>(divisor, 1);
+  AxisLabel label;
+  label.integer = std::to_string(value / d);
+  if (decimals <= 0) return label;
+  decimals = std::min(decimals, 9);
+  const int64_t scale = Pow10(decimals);
+  const int64_t rest = (value < 0 ? -value : value) % d;
+  int64_t digits = 0;
+  if (d < scale) {
+    digits = rest * (scale / d);
+  } else {
+    const int64_t step = d / scale;
+    digits = (rest + step / 2) / step;
+    if (digits >= scale) digits = scale - 1;
+  }
+  char text[24];
+  std::snprintf(text, sizeof text, "%0*lld", decimals, static_cast<long long>(digits));
+  label.decimals = text;
+  return label;
+}
+
+std::string PercentAxisLabel(double t, int32_t c, bool middle) {
+  if (c <= 0) return {};
+  char text[48];
+  const double pct = std::fabs(t - c) / c * 100;
+  std::snprintf(text, sizeof text, middle ? "%.2f" : "%.2f%%", std::min(pct, 1e12));
+  return text;
+}
 
 CDrawCurve::CDrawCurve(const host::Rect& position, const host::Rect& margins)
     : CDrawObj(position), margins_(margins) {
@@ -108,7 +166,8 @@ void CDrawCurve::DrawBars(host::Surface& surface, const host::Rect& clip,
   const size_t n = std::min(series.size(), static_cast<size_t>(geometry_.points()));
   for (size_t i = 0; i < n; ++i) {
     const int32_t v = series[i];
-    if (v == base || v == kCurveNoValue) continue;
+    // Bars only rise from the base: a value below it (a volume going backwards) has none.
+    if (v <= base || v == kCurveNoValue) continue;
     const int x = geometry_.PointX(static_cast<int>(i));
     if (x + bar_width < clip.left || x - bar_width >= clip.right) continue;
     int top = p.bottom - geometry_.BarHeight(v, base, max);
@@ -145,6 +204,270 @@ void CDrawCurve::DrawSignedBars(host::Surface& surface, const host::Rect& clip,
     surface.MoveTo(x, middle_y);
     surface.LineTo(x, v > 0 ? far - 1 : far + 1);
   }
+}
+
+void CDrawCurve::Draw(host::Surface& surface, const host::Rect& clip) {
+  DrawDrawings(surface, clip);
+}
+
+void CDrawCurve::DrawDrawings(host::Surface& surface, const host::Rect& clip) const {
+  for (const auto& d : drawings_) {
+    if (d->Area(*this).Intersects(clip)) d->Draw(surface, *this, d.get() == selected_);
+  }
+}
+
+int CDrawCurve::OnKey(unsigned vk, unsigned repeat, unsigned flags, CBasePageView* page) {
+  if (!selected_) return CDrawObj::OnKey(vk, repeat, flags, page);
+  if (vk == kDeleteKey) {
+    const host::Rect area = selected_->Area(*this);
+    std::erase_if(drawings_, [&](const auto& d) { return d.get() == selected_; });
+    selected_ = nullptr;
+    Repaint(page, area);
+    return 1;
+  }
+  const host::Rect before = selected_->Area(*this);
+  const int taken = selected_->OnKey(vk);
+  if (taken) {
+    Repaint(page, before);
+    Repaint(page, selected_->Area(*this));
+  }
+  return taken;
+}
+
+void CDrawCurve::AddDrawing(std::unique_ptr<CurveDrawing> drawing) {
+  if (drawing) drawings_.push_back(std::move(drawing));
+}
+
+int CDrawCurve::PressAt(host::Point p, CBasePageView* page) {
+  const int tool = page ? static_cast<int>(page->tool_mode()) : 0;
+  if (tool != 0 && factory_) {
+    NewCurveDrawing made = factory_(tool, *this, p);
+    if (made.drawing) {
+      CurveDrawing* old = selected_;
+      selected_ = made.drawing.get();
+      selected_handle_ = made.handle;
+      drawings_.push_back(std::move(made.drawing));
+      if (old) Repaint(page, old->Area(*this));
+      Repaint(page, selected_->Area(*this));
+      page->SetToolMode(ToolMode::kSelect);
+      return 1;
+    }
+  }
+  for (auto it = drawings_.rbegin(); it != drawings_.rend(); ++it) {
+    if (!(*it)->HitTest(*this, p)) continue;
+    CurveDrawing* old = selected_;
+    selected_ = it->get();
+    selected_handle_ = selected_->HandleAt(*this, p);
+    if (old && old != selected_) Repaint(page, old->Area(*this));
+    Repaint(page, selected_->Area(*this));
+    return 1;
+  }
+  if (selected_) {
+    Repaint(page, selected_->Area(*this));
+    selected_ = nullptr;
+  }
+  if (!plot().Contains(p)) return 0;
+  const int i = PointAt(p.x);
+  return i < 0 ? 0 : i + 1;
+}
+
+bool CDrawCurve::DragTo(host::Point p, CBasePageView* page) {
+  if (!selected_) return false;
+  const host::Rect before = selected_->Area(*this);
+  selected_->Drag(*this, selected_handle_, p);
+  Repaint(page, before);
+  Repaint(page, selected_->Area(*this));
+  return true;
+}
+
+bool CDrawCurve::ReleaseAt(host::Point p, CBasePageView* page) {
+  if (!selected_) return false;
+  const host::Rect before = selected_->Area(*this);
+  selected_->Release(*this, selected_handle_, p);
+  Repaint(page, before);
+  Repaint(page, selected_->Area(*this));
+  return true;
+}
+
+void CDrawCurve::Repaint(CBasePageView* page, const host::Rect& r) {
+  if (page && !r.IsEmpty()) page->Invalidate(r);
+}
+
+const host::Font& CDrawCurve::LabelFont() const {
+  const PageFrame* frame = Frame();
+  host::Font f = frame ? frame->GetFont(kLabelFont) : host::Font();
+  label_font_ = f.IsNull() ? host::Font::System() : f;
+  return label_font_;
+}
+
+const host::Font& CDrawCurve::SmallLabelFont() const {
+  const host::Font& base = LabelFont();
+  if (small_font_.IsNull() || !(small_font_of_ == base)) {
+    small_font_ = host::Font::Create(CDrawTable::CompanionFontDesc(base.Desc()));
+    small_font_of_ = base;
+  }
+  return small_font_;
+}
+
+namespace {
+
+// Horizontal grid lines on every row line, and the grid columns solid and dotted in turn.
+void DrawGrid(host::Surface& surface, const CurveGeometry& g, host::ColorRef row_color,
+              host::ColorRef column_color, bool dotted_rows) {
+  const host::Rect& p = g.plot();
+  surface.SelectPen({host::PenStyle::kSolid, 1, row_color});
+  for (int j = 0; j <= g.rows(); ++j) {
+    if (dotted_rows && j == 1) surface.SelectPen({host::PenStyle::kDot, 1, row_color});
+    const int y = g.RowY(j);
+    surface.MoveTo(p.left, y);
+    surface.LineTo(p.right, y);
+  }
+  for (int k = 0; k <= g.grid_count(); ++k) {
+    surface.SelectPen(
+        {k % 2 == 0 ? host::PenStyle::kSolid : host::PenStyle::kDot, 1, column_color});
+    const int x = g.GridX(k);
+    surface.MoveTo(x, p.top);
+    surface.LineTo(x, p.bottom);
+  }
+}
+
+// An integer-and-decimals label whose decimals end at `right`, centred on `y`.
+void DrawSplitLabel(host::Surface& surface, const AxisLabel& label, int right, int y,
+                    const host::Font& big, const host::Font& small) {
+  int x = right;
+  if (!label.decimals.empty()) {
+    surface.SelectFont(small);
+    const host::Size size = surface.TextExtent(label.decimals);
+    x -= size.cx;
+    surface.TextOut(x, y - size.cy / 2, label.decimals);
+  }
+  surface.SelectFont(big);
+  const host::Size size = surface.TextExtent(label.integer);
+  surface.TextOut(x - size.cx, y - size.cy / 2, label.integer);
+}
+
+}  // namespace
+
+void CDrawCurve::DrawValueAxis(host::Surface& surface, const host::Rect& clip, double first,
+                               double step, const ValueAxisStyle& style) const {
+  const int rows = this->rows();
+  if (rows <= 0 || !clip.Intersects(position())) return;
+  host::SurfaceStateGuard guard(surface);
+  surface.SetRop2(host::RasterOp::kCopyPen);
+  const host::Rect& p = plot();
+  surface.SelectPen({host::PenStyle::kSolid, 1, DisplayColor(kGridColor)});
+  for (int j = 0; j <= rows; ++j) {
+    if (style.dotted && j == 1)
+      surface.SelectPen({host::PenStyle::kDot, 1, DisplayColor(kGridColor)});
+    const int y = geometry_.RowY(j);
+    surface.MoveTo(p.left, y);
+    surface.LineTo(p.right, y);
+  }
+  if (step == 0) return;
+  char format[16];
+  std::snprintf(format, sizeof format, style.signs ? "%%+.%dlf" : "%%.%dlf",
+                std::clamp(style.decimals, 0, 9));
+  surface.SelectFont(style.small_font ? SmallLabelFont() : LabelFont());
+  surface.SetTextColor(style.color);
+  surface.SetBkMode(host::BkMode::kTransparent);
+  for (int j = 0; j <= rows; ++j) {
+    if ((j == 0 && !style.bottom_label) || (j == rows && !style.top_label)) continue;
+    double v = first + j * step;
+    if (style.divisor != 0) v /= style.divisor;
+    char text[64];
+    std::snprintf(text, sizeof text, format, std::clamp(v, -1e15, 1e15));
+    const host::Size size = surface.TextExtent(text);
+    surface.TextOut(p.left - 2 - size.cx, geometry_.RowY(j) - size.cy / 2, text);
+  }
+}
+
+std::vector<AxisLabel> CDrawCurve::TrendPriceLabels(int32_t centre, double per_row) const {
+  const int rows = this->rows();
+  std::vector<AxisLabel> labels(static_cast<size_t>(std::max(rows + 1, 0)));
+  for (int j = 0; j <= rows; ++j) {
+    const double t = centre - rows * per_row / 2 + j * per_row;
+    const int64_t v = RoundHalfUp(t);
+    if (v >= 0) labels[static_cast<size_t>(j)] = PriceAxisLabel(v, price_divisor_, decimals_);
+  }
+  return labels;
+}
+
+std::vector<std::string> CDrawCurve::TrendPercentLabels(int32_t centre, double per_row) const {
+  const int rows = this->rows();
+  std::vector<std::string> labels(static_cast<size_t>(std::max(rows + 1, 0)));
+  for (int j = 0; j <= rows; ++j) {
+    const double t = centre - rows * per_row / 2 + j * per_row;
+    labels[static_cast<size_t>(j)] = PercentAxisLabel(t, centre, j == rows / 2);
+  }
+  return labels;
+}
+
+std::vector<AxisLabel> CDrawCurve::VolumeLabels(double per_row) const {
+  const int rows = this->rows();
+  std::vector<AxisLabel> labels(static_cast<size_t>(std::max(rows + 1, 0)));
+  if (rows <= 1) return labels;
+  for (int j = 1; j < rows; ++j)
+    labels[static_cast<size_t>(j)] =
+        PriceAxisLabel(RoundHalfUp(j * per_row), price_divisor_, decimals_);
+  return labels;
+}
+
+void CDrawCurve::DrawTrendPriceAxis(host::Surface& surface, const host::Rect& clip, int32_t centre,
+                                    double per_row, host::ColorRef below, host::ColorRef at,
+                                    host::ColorRef above, bool percent) const {
+  const int rows = this->rows();
+  if (rows <= 0 || !clip.Intersects(position())) return;
+  host::SurfaceStateGuard guard(surface);
+  surface.SetRop2(host::RasterOp::kCopyPen);
+  const host::Rect& p = plot();
+  DrawGrid(surface, geometry_, DisplayColor(kGridColor), DisplayColor(kGridColumnColor), false);
+  // The previous close's line is drawn thicker.
+  surface.SelectPen({host::PenStyle::kSolid, 1, DisplayColor(kGridColor)});
+  const int middle_y = geometry_.RowY(rows / 2);
+  for (int dy : {-inner_margin_, inner_margin_}) {
+    surface.MoveTo(p.left, middle_y + dy);
+    surface.LineTo(p.right, middle_y + dy);
+  }
+  // Labels only where the repaint reaches the margins.
+  if (clip.left >= p.left && clip.right <= p.right) return;
+  surface.SetBkMode(host::BkMode::kTransparent);
+  const host::Font& big = LabelFont();
+  const host::Font& small = SmallLabelFont();
+  const std::vector<AxisLabel> labels = TrendPriceLabels(centre, per_row);
+  const std::vector<std::string> percents =
+      percent ? TrendPercentLabels(centre, per_row) : std::vector<std::string>{};
+  for (int j = 0; j <= rows; ++j) {
+    const host::ColorRef color = j < rows / 2 ? below : (j == rows / 2 ? at : above);
+    surface.SetTextColor(color);
+    const int y = geometry_.RowY(j);
+    const AxisLabel& label = labels[static_cast<size_t>(j)];
+    if (!label.integer.empty()) DrawSplitLabel(surface, label, p.left - 2, y, big, small);
+    if (percent && !percents[static_cast<size_t>(j)].empty()) {
+      surface.SelectFont(big);
+      const std::string& text = percents[static_cast<size_t>(j)];
+      const host::Size size = surface.TextExtent(text);
+      surface.TextOut(p.right + 2, y - size.cy / 2, text);
+    }
+  }
+}
+
+void CDrawCurve::DrawVolumeAxis(host::Surface& surface, const host::Rect& clip,
+                                double per_row) const {
+  const int rows = this->rows();
+  if (rows <= 0 || !clip.Intersects(position())) return;
+  host::SurfaceStateGuard guard(surface);
+  surface.SetRop2(host::RasterOp::kCopyPen);
+  const host::Rect& p = plot();
+  DrawGrid(surface, geometry_, DisplayColor(kGridColor), DisplayColor(kGridColumnColor), false);
+  if (rows <= 1 || (clip.left >= p.left && clip.right <= p.right)) return;
+  surface.SetBkMode(host::BkMode::kTransparent);
+  surface.SetTextColor(DisplayColor(kVolumeLabelColor));
+  const host::Font& big = LabelFont();
+  const host::Font& small = SmallLabelFont();
+  const std::vector<AxisLabel> labels = VolumeLabels(per_row);
+  for (int j = 1; j < rows; ++j)
+    DrawSplitLabel(surface, labels[static_cast<size_t>(j)], p.left - 2, geometry_.RowY(j), big,
+                   small);
 }
 
 void CDrawCurve::Describe(JsonWriter& out) const {

@@ -1,16 +1,68 @@
 #include "pages/quotes/quote_page_factory.h"
 
+#include "pages/quotes/fen_price_table_page_view.h"
 #include "pages/quotes/report_page_view.h"
+#include "pages/quotes/trend_pages.h"
+#include "pages/quotes/stock_deal_table_page_view.h"
+#include "pages/quotes/combined_ranking_page_view.h"
+#include "pages/quotes/special_report_page_view.h"
+#include "pages/quotes/stock_page_view.h"
 
 namespace yilan::pages {
 
-PageFactory QuotePageFactory(int32_t kind) {
+namespace {
+
+std::unique_ptr<CBasePageView> CreateSingleRankingPage() {
+  return std::make_unique<CSpecialReportPageView>();
+}
+
+std::unique_ptr<CBasePageView> CreateCombinedRankingPage() {
+  return std::make_unique<CSpecialReportPageView11>();
+}
+
+std::unique_ptr<CBasePageView> CreateChooserPage() {
+  return std::make_unique<CStockPageView>();
+}
+
+}  // namespace
+
+PageFactory QuotePageFactory(int32_t kind, int32_t param) {
   switch (kind) {
+    case kRankingPageKind: {
+      // The ranking code alone chooses: an in-place switch keeps the list bits above it.
+      const std::optional<RankingKind> ranking = RankingKindOf(param & 0xFF);
+      if (!ranking) return nullptr;
+      return *ranking == RankingKind::kCombined ? &CreateCombinedRankingPage
+                                                : &CreateSingleRankingPage;
+    }
+    case kChooserPageKind:
+      return &CreateChooserPage;
     case 114:
     case 116:
     case 117:
     case 118:
       return &CreateReportPage;
+    case 16:
+    case 17:
+    case 19:
+    case 20:
+    case 25:
+    case 26:
+    case 28:
+    case 29:
+    case 35:
+      return &CreateDaPanPage;
+    case 24:
+    case 33:
+      return &CreateBigMulIndexPage;
+    case 34:
+      return &CreateBigMainIndexPage;
+    case 256:
+      return &CreateMultiStockPage;
+    case kStockDealPageKind:
+      return &CreateStockDealPage;
+    case kPriceLevelPageKind:
+      return &CreateFenPricePage;
     case 115:
       return &CreateProfitLossPage;
     default:
