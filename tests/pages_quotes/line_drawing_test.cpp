@@ -10,6 +10,7 @@
 #include "base/settings_store.h"
 #include "host/surface.h"
 #include "host/virtual_keys.h"
+#include "pages/framework/json_writer.h"
 #include "support/test_application.h"
 
 namespace yilan::pages {
@@ -98,6 +99,11 @@ TEST_F(LineDrawingTest, TheChartSelectsMovesAndDeletesDrawings) {
   EXPECT_EQ(line->key_step(), 30);
   EXPECT_EQ(chart_.OnKey(host::VK_LEFT, 1, 0, nullptr), 1);
   EXPECT_NEAR(line->Shape(chart_).p1.x, 20, 1);
+  // The chart's dump lists its drawings.
+  JsonWriter w;
+  chart_.Describe(w);
+  EXPECT_NE(w.str().find("\"drawings\":[{\"kind\":1,\"anchors\":[["), std::string::npos) << w.str();
+  EXPECT_NE(w.str().find("\"key_step\":30,\"selected\":true}]"), std::string::npos) << w.str();
   // Delete removes the selected drawing.
   EXPECT_EQ(chart_.OnKey(host::VK_DELETE, 1, 0, nullptr), 1);
   EXPECT_TRUE(chart_.drawings().empty());

@@ -492,6 +492,16 @@ void CDrawCurve::DescribeCurve(JsonWriter& out) const {
   out.Key("value_min").Int(value_min_);
   out.Key("price_divisor").Int(price_divisor_);
   out.Key("decimals").Int(decimals_);
+  if (!drawings_.empty()) {
+    out.Key("drawings").BeginArray();
+    for (const auto& d : drawings_) {
+      out.BeginObject();
+      d->Describe(out, *this);
+      out.Key("selected").Bool(d.get() == selected_);
+      out.EndObject();
+    }
+    out.EndArray();
+  }
 }
 
 }  // namespace yilan::pages

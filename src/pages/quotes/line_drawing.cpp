@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "base/settings_store.h"
 #include "host/surface.h"
 #include "host/virtual_keys.h"
+#include "pages/framework/json_writer.h"
 
 namespace yilan::pages {
 
@@ -205,6 +207,37 @@ host::Rect CDrawLineShape::Area(const CDrawCurve& chart) const {
   const int grow = kHandleHalf + properties_.pen_width + 1;
   host::Rect r{b.left - grow, b.top - grow, b.right + grow, b.bottom + grow};
   return r.Intersect(chart.position());
+}
+
+void CDrawLineShape::Describe(JsonWriter& out, const CDrawCurve& chart) const {
+  const tools::DrawingShape s = Shape(chart);
+  out.Key("kind").Int(static_cast<int>(kind_));
+  out.Key("anchors").BeginArray();
+  for (const Anchor& a : {a1_, a2_}) {
+    char index[32];
+    std::snprintf(index, sizeof index, "%.2f", std::isfinite(a.index) ? a.index : 0.0);
+    out.BeginArray().Raw(index).Int(a.value).EndArray();
+  }
+  out.EndArray();
+  out.Key("pixels").BeginArray();
+  for (const tools::PixelPoint& p : {s.p1, s.p2}) {
+    const host::Point r = Rounded(p);
+    out.BeginArray().Int(r.x).Int(r.y).EndArray();
+  }
+  out.EndArray();
+  out.Key("pen").BeginArray();
+  out.Int(properties_.pen_style).Int(properties_.pen_width).Int(properties_.pen_color);
+  out.EndArray();
+  out.Key("left_open").Bool(properties_.left_open);
+  out.Key("right_open").Bool(properties_.right_open);
+  out.Key("levels").BeginArray();
+  for (double l : tools::ActiveLevels(s)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", l);
+    out.Raw(text);
+  }
+  out.EndArray();
+  out.Key("key_step").Int(key_step_);
 }
 
 CurveDrawingFactory LineDrawingFactory(base::SettingsStore* store) {

@@ -30,6 +30,8 @@ class CDrawLineShape : public CurveDrawing {
   int OnKey(unsigned vk) override;
   void Draw(host::Surface& surface, const CDrawCurve& chart, bool selected) const override;
   host::Rect Area(const CDrawCurve& chart) const override;
+  // Kind, anchors (point index, value), their pixels, pen, open ends, levels and key step.
+  void Describe(JsonWriter& out, const CDrawCurve& chart) const override;
 
   tools::DrawingKind kind() const { return kind_; }
   const tools::DrawingProperties& properties() const { return properties_; }
