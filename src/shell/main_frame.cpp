@@ -263,6 +263,11 @@ bool CMainFrame::RunCommSettings() {
 
 bool CMainFrame::OnCommand(unsigned id, unsigned code) {
   if (session_->OnCommand(id)) return true;
+  // The drawing tools belong to the page shown, which takes its commands before the frame.
+  if (id >= pages::page_command::kToolLine && id <= pages::page_command::kToolRectangle) {
+    if (pages::CBasePageView* active = ActiveView()) active->OnPageCommand(id);
+    return true;
+  }
   if (RouteCommand(id)) return true;
   switch (id) {
     case kCmdCommSettings:

@@ -62,11 +62,13 @@ CDrawLineShape::Anchor CDrawLineShape::AnchorAt(const CDrawCurve& chart,
                                                 tools::PixelPoint p) const {
   const host::Point at = Rounded(p);
   const CurvePosition pos = chart.ChartPosition(at.x, at.y);
-  // The index between points, from the pixels of two neighbouring points.
+  // The index between points, from the pixels of the first and the last point (neighbours
+  // alone are rounded to whole pixels and would drift across a wide chart).
+  const int last = std::max(chart.point_count() - 1, 1);
   const double x0 = chart.PixelOf(0, pos.value).x;
-  const double x1 = chart.PixelOf(1, pos.value).x;
+  const double xl = chart.PixelOf(last, pos.value).x;
   Anchor a;
-  a.index = x1 != x0 ? (p.x - x0) / (x1 - x0) : 0;
+  a.index = xl != x0 ? (p.x - x0) * last / (xl - x0) : 0;
   a.value = pos.value;
   return a;
 }
