@@ -14,6 +14,7 @@
 #include "analysis/indicator_factory.h"
 #include "base/settings_store.h"
 #include "deliver_reply.h"
+#include "pages/framework/format_quote_number.h"
 #include "pages/framework/page_doc.h"
 #include "pages/quotes/kline_chart.h"
 #include "pages/quotes/quote_page_factory.h"
@@ -191,9 +192,23 @@ TEST_F(TechAnalysisPageTest, DailyPageAsksForWhatItShowsAndReadoutsMatchTheCalcu
   }
 
   // Left to the oldest bar: the chart declines and the page asks for as many older bars as the
-  // last reply brought.
+  // last reply brought. The first Left shows the cursor with the readout table on the newest bar.
   const size_t before = frame.requests.size();
+  ASSERT_NE(chart->readout(), nullptr);
+  EXPECT_FALSE(chart->readout()->visible());
   page->OnPageKey(kLeft, 1, 0);
+  EXPECT_TRUE(chart->readout()->visible());
+  {
+    const auto& bars = chart->series().records();
+    const analysis::KLineRecord& last = bars.back();
+    char date[16];
+    std::snprintf(date, sizeof date, "%08d", last.date);
+    EXPECT_NE(chart->readout()->GetCellText(0, 1).find(date), std::string::npos)
+        << chart->readout()->GetCellText(0, 1);
+    // The close against the bar before: its trend marker and value.
+    EXPECT_EQ(chart->readout()->GetCellText(0, 9),
+              FormatQuoteNumber(last.close, bars[bars.size() - 2].close, divisor, 2));
+  }
   chart->OnCursorKey(kHome, true, page);
   EXPECT_EQ(chart->cursor(), 0);
   page->OnPageKey(kLeft, 1, 0);

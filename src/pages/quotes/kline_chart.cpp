@@ -76,6 +76,8 @@ KLineChart::KLineChart(const host::Rect& position, int indicator, int period) : 
                                               analysis::CreateIndicator("VOL"));
   panes_[2] = std::make_unique<IndicatorPane>(host::Rect{}, other_margins,
                                               analysis::CreateIndicatorByIndex(indicator));
+  readout_owned_ = std::make_unique<ReadoutTable>(host::Rect{0, 40, 0, 40});
+  readout_ = readout_owned_.get();
   Layout(nullptr);
   SetPeriod(period, nullptr);
 }
@@ -96,7 +98,13 @@ void KLineChart::Layout(CBasePageView* page) {
 }
 
 bool KLineChart::MoveTo(const host::Rect& rect, CBasePageView* page) {
+  const host::Rect before = position();
   if (!CDrawObj::MoveTo(rect, page)) return false;
+  // The readout table keeps its place relative to the chart.
+  const int dx = rect.left - before.left;
+  const int dy = rect.top - before.top;
+  const host::Rect& r = readout_->position();
+  readout_->MoveTo({r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, page);
   Layout(page);
   return true;
 }
@@ -129,6 +137,7 @@ int KLineChart::SetSecurity(int32_t price_divisor, int price_decimals, int32_t p
   panes_[2]->set_number_format(price_divisor_, price_decimals_);
   cursor_ = -1;
   cursor_shown_ = false;
+  readout_->Show(false, page);
   zoom_index_ = -1;
   return Zoom(0, page);
 }
@@ -245,14 +254,37 @@ int KLineChart::ApplyPush(const analysis::KLinePush& push, const analysis::Marke
   return changed;
 }
 
+std::vector<uint8_t> KLineChart::ReadoutRecord(int bar) const {
+  std::vector<uint8_t> out(40, 0);
+  const auto& records = series_.records();
+  if (bar < 0 || bar >= series_.size()) return out;
+  const analysis::KLineRecord& r = records[static_cast<size_t>(bar)];
+  const int32_t reference = bar == 0 ? r.open : records[static_cast<size_t>(bar) - 1].close;
+  auto put = [&out](size_t offset, int32_t v) {
+    for (size_t k = 0; k < 4; ++k) out[offset + k] = static_cast<uint8_t>(uint32_t(v) >> (8 * k));
+  };
+  put(0, r.date);
+  put(4, r.open);
+  put(8, r.high);
+  put(12, r.low);
+  put(16, r.close);
+  put(24, r.volume / std::max(1, volume_divisor_));
+  put(28, reference);
+  put(36, r.amount);
+  return out;
+}
+
 void KLineChart::MoveCursor(int bar, CBasePageView* page) {
   if (bar < 0 || series_.size() == 0) {
     cursor_shown_ = false;
+    readout_->Show(false, page);
     if (page) page->Invalidate(position());
     return;
   }
   cursor_ = std::min(bar, series_.size() - 1);
   cursor_shown_ = true;
+  if (!readout_->visible()) readout_->Show(true, page);
+  readout_->Fill(ReadoutRecord(cursor_), page, nullptr);
   for (auto& p : panes_) p->SetCursor(cursor_, page);
   if (page) page->Invalidate(position());
 }

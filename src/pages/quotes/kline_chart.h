@@ -12,6 +12,7 @@
 #include "analysis/kline_series.h"
 #include "pages/framework/draw_obj.h"
 #include "pages/quotes/indicator_pane.h"
+#include "pages/quotes/readout_table.h"
 #include "protocol/code_record.h"
 
 namespace yilan::base {
@@ -65,6 +66,12 @@ class KLineChart : public CDrawObj {
                 CBasePageView* page);
   int TakeLastReplyCount() { return series_.TakeLastReplyCount(); }
 
+  // The readout table of the cursor bar, for the page's display list (set up as kind 2 there).
+  std::unique_ptr<ReadoutTable> TakeReadout() { return std::move(readout_owned_); }
+  ReadoutTable* readout() const { return readout_; }
+  // The value record the readout table shows for `bar`.
+  std::vector<uint8_t> ReadoutRecord(int bar) const;
+
   // Moves the cursor to `bar` (shown); -1 hides it.
   void MoveCursor(int bar, CBasePageView* page);
 
@@ -94,6 +101,8 @@ class KLineChart : public CDrawObj {
   const base::SettingsStore* settings_ = nullptr;
   protocol::CodeRecord security_{};
   std::array<std::unique_ptr<IndicatorPane>, 3> panes_;
+  std::unique_ptr<ReadoutTable> readout_owned_;
+  ReadoutTable* readout_ = nullptr;
   analysis::KLineSeries series_;
   int period_ = analysis::kKLineDay;
   std::string period_name_;

@@ -103,6 +103,10 @@ void CTechAnalisysPageView::InitialUpdate() {
   name_->SetEntries(std::span(&security_, 1), this);
   AddColumnObjects();
   GiveColumnSecurity();
+  // The chart's readout table goes last so that it is drawn over the chart.
+  ReadoutTable* readout = Add(chart_->TakeReadout());
+  readout->SetupPanel(this, ReadoutKind::kKLine);
+  readout->SetEntries(std::span(&security_, 1), this);
   state_ = KLineRequestState::kOpening;
   outstanding_ = false;
 
@@ -202,6 +206,7 @@ void CTechAnalisysPageView::SwitchSecurity(const protocol::CodeRecord& record) {
   }
   name_->SetEntries(std::span(&security_, 1), this);
   GiveColumnSecurity();
+  chart_->readout()->SetEntries(std::span(&security_, 1), this);
   outstanding_ = false;
   RequestData();
 }
