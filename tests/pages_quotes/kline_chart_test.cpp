@@ -125,6 +125,30 @@ TEST_F(KLineChartTest, LayoutStacksThePanesOverTheDateAxis) {
   EXPECT_EQ(c->zoom_index(), 2);
 }
 
+TEST_F(KLineChartTest, PeriodNamesAndVolumeDivisors) {
+  struct Case {
+    int period;
+    const char* name;  // GBK
+    int divisor;
+  };
+  const Case cases[] = {{1, "5\xb7\xd6\xd6\xd3", 1},
+                        {4, "60\xb7\xd6\xd6\xd3", 1},
+                        {5, "\xc8\xd5\xcf\xdf", 1},
+                        {6, "\xd6\xdc\xcf\xdf", 10},
+                        {7, "\xd4\xc2\xcf\xdf", 10},
+                        {0, "", 1},
+                        {9, "", 1}};
+  auto c = Chart({0, 0, 800, 600});
+  for (const Case& k : cases) {
+    c->SetPeriod(k.period, nullptr);
+    EXPECT_EQ(c->period_name(), k.name) << k.period;
+    EXPECT_EQ(c->volume_divisor(), k.divisor) << k.period;
+    EXPECT_EQ(c->zoom_index(), 2) << "a period change starts at the default zoom, " << k.period;
+  }
+  // An unknown period still takes daily bars.
+  EXPECT_EQ(c->AcceptBars(DailyBars(10, 2020), true, Clock(), nullptr), 10);
+}
+
 TEST_F(KLineChartTest, CandlesFallFilledRiseHollow) {
   auto c = Chart({0, 0, 800, 600}, 4);  // EXPMA draws candles too
   std::vector<KLineRecord> bars = DailyBars(2, 2020);

@@ -117,7 +117,8 @@ void KLineChart::SetShares(float volume_share, float indicator_share, CBasePageV
 }
 
 int KLineChart::SetPeriod(int period, CBasePageView* page) {
-  period_ = std::clamp(period, analysis::kKLine5Minutes, analysis::kKLineMonth);
+  // An unknown code keeps no name and a volume divisor of 1; its bars are dated as days.
+  period_ = period;
   period_name_ = KLinePeriodName(period_);
   volume_divisor_ = period_ == analysis::kKLineWeek || period_ == analysis::kKLineMonth ? 10 : 1;
   for (auto& p : panes_) {
@@ -130,7 +131,8 @@ int KLineChart::SetSecurity(int32_t price_divisor, int price_decimals, int32_t p
                             CBasePageView* page) {
   price_divisor_ = price_divisor > 0 ? price_divisor : 1000;
   price_decimals_ = price_decimals;
-  series_.Reset(period_, previous_close);
+  const bool known = period_ >= analysis::kKLine5Minutes && period_ <= analysis::kKLineMonth;
+  series_.Reset(known ? period_ : analysis::kKLineDay, previous_close);
   for (auto& p : panes_) p->SetData(0, 0, nullptr, page);
   panes_[0]->set_number_format(price_divisor_, price_decimals_);
   panes_[1]->set_number_format(volume_divisor_, 0);
