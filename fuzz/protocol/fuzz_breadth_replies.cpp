@@ -1,0 +1,70 @@
+// The analysis and breadth replies (0x0202, 0x0401 .. 0x0403, 0x0601 .. 0x0603, 0x0700) on
+// arbitrary bytes, read as the client reads them: no read past the input, never more points than
+// the bytes or a day hold, and whatever is read is written back by the station's writers into
+// bytes that read the same again.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "protocol/breadth_replies.h"
+
+namespace {
+
+using namespace yilan::protocol;
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+template <class Point>
+void CheckBounds(const PointList<Point>& list, size_t points_offset, size_t size) {
+  Require(list.size() <= kTrendCapacity);
+  Require(list.empty() || points_offset + list.size() * Point::kSize <= size);
+}
+
+template <class Reply, class Build>
+void CheckIndexReply(std::span<const uint8_t> bytes, const ReplyHeader& header, Build build) {
+  const auto reply = Reply::Parse(bytes);
+  if (!reply) return;
+  CheckBounds(reply->points, Reply::kPointsOffset, bytes.size());
+  const auto points = reply->points.Copy();
+  const auto again = Reply::Parse(build(header, reply->block, points));
+  Require(again && again->block == reply->block && again->points.Copy() == points);
+}
+
+template <class Reply, class Build>
+void CheckStockReply(std::span<const uint8_t> bytes, const ReplyHeader& header, Build build) {
+  const auto reply = Reply::Parse(bytes);
+  if (!reply) return;
+  CheckBounds(reply->points, Reply::kPointsOffset, bytes.size());
+  const auto points = reply->points.Copy();
+  const auto again = Reply::Parse(build(header, reply->head, points));
+  Require(again && again->head == reply->head && again->points.Copy() == points);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Copied so that a read past the end is caught by the sanitizers.
+  const std::vector<uint8_t> copy(data, data + size);
+  const std::span<const uint8_t> bytes(copy);
+  const ReplyHeader header = ReplyHeader::Parse(bytes).value_or(ReplyHeader{});
+
+  CheckIndexReply<LongShortReply>(bytes, header, BuildLongShortReply);
+  CheckIndexReply<AdlReply>(bytes, header, BuildAdlReply);
+  CheckIndexReply<IndexForceReply>(bytes, header, BuildIndexForceReply);
+  CheckStockReply<StockTrendReply>(bytes, header, BuildStockTrendReply);
+  CheckStockReply<StockForceReply>(bytes, header, BuildStockForceReply);
+  CheckStockReply<LeadTrendReply>(bytes, header, BuildLeadTrendReply);
+
+  const auto forces = ParseBuySellReply(bytes);
+  CheckBounds(forces, kBuySellPointsOffset, size);
+  Require(ParseBuySellReply(BuildBuySellReply(header, forces.Copy())).Copy() == forces.Copy());
+
+  const auto minutes = ParseMinuteDetailReply(bytes);
+  CheckBounds(minutes, kMinuteDetailRecordsOffset, size);
+  Require(ParseMinuteDetailReply(BuildMinuteDetailReply(header, minutes.Copy())).Copy() ==
+          minutes.Copy());
+  return 0;
+}

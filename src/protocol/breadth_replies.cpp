@@ -1,0 +1,195 @@
+#include "protocol/breadth_replies.h"
+
+namespace yilan::protocol {
+
+namespace {
+
+// Counts beyond what a 16-bit count without its top bit holds are the caller's error: cut.
+template <class Point>
+std::span<const Point> Capped(std::span<const Point> points) {
+  return points.first(std::min<size_t>(points.size(), 0x7FFF));
+}
+
+template <class Point>
+void WritePoint(ByteWriter& writer, const Point& p) {
+  if constexpr (std::is_same_v<Point, TrendPoint>) {
+    writer.I32(p.price);
+    writer.I32(p.volume);
+  } else {
+    p.Write(writer);
+  }
+}
+
+template <class Point>
+void WriteCountedPoints(ByteWriter& writer, size_t count_offset, size_t points_offset,
+                        std::span<const Point> points) {
+  points = Capped(points);
+  writer.PadTo(count_offset + 2);
+  writer.PutU16At(count_offset, static_cast<uint16_t>(points.size()));
+  writer.PadTo(points_offset);
+  for (const Point& p : points) WritePoint(writer, p);
+}
+
+template <class Point>
+std::vector<uint8_t> BuildIndexBreadth(const ReplyHeader& header, const IndexBlock& block,
+                                       std::span<const Point> points) {
+  using Reply = IndexBreadthReply<Point>;
+  ByteWriter writer(Reply::kPointsOffset + points.size() * Point::kSize);
+  header.Write(writer);
+  writer.PadTo(kIndexHeadOffset);
+  block.Write(writer);
+  WriteCountedPoints(writer, Reply::kCountOffset, Reply::kPointsOffset, points);
+  return writer.Take();
+}
+
+template <class Point>
+std::vector<uint8_t> BuildAnalysisTrend(const ReplyHeader& header, const AnalysisQuote& head,
+                                        std::span<const Point> points) {
+  using Reply = AnalysisTrendReply<Point>;
+  std::vector<uint8_t> bytes = BuildAnalysisReply(header, head);
+  ByteWriter writer(Reply::kPointsOffset + points.size() * Point::kSize);
+  writer.Bytes(bytes);
+  points = Capped(points);
+  writer.PutU16At(Reply::kCountOffset, static_cast<uint16_t>(points.size()));
+  writer.PadTo(Reply::kPointsOffset);
+  for (const Point& p : points) WritePoint(writer, p);
+  return writer.Take();
+}
+
+}  // namespace
+
+BreadthPoint BreadthPoint::Read(ByteReader& reader) {
+  BreadthPoint p;
+  p.price = reader.I32();
+  p.volume = reader.I32();
+  p.line_change = reader.I16();
+  p.first = reader.I16();
+  p.second = reader.I16();
+  return p;
+}
+
+void BreadthPoint::Write(ByteWriter& writer) const {
+  writer.I32(price);
+  writer.I32(volume);
+  writer.I16(line_change);
+  writer.I16(first);
+  writer.I16(second);
+}
+
+AdlPoint AdlPoint::Read(ByteReader& reader) {
+  AdlPoint p;
+  p.price = reader.I32();
+  p.volume = reader.I32();
+  p.adl = reader.I32();
+  return p;
+}
+
+void AdlPoint::Write(ByteWriter& writer) const {
+  writer.I32(price);
+  writer.I32(volume);
+  writer.I32(adl);
+}
+
+ForcePoint ForcePoint::Read(ByteReader& reader) {
+  ForcePoint p;
+  p.price = reader.I32();
+  p.volume = reader.I32();
+  p.buy = reader.I32();
+  p.sell = reader.I32();
+  return p;
+}
+
+void ForcePoint::Write(ByteWriter& writer) const {
+  writer.I32(price);
+  writer.I32(volume);
+  writer.I32(buy);
+  writer.I32(sell);
+}
+
+BuySellPoint BuySellPoint::Read(ByteReader& reader) {
+  BuySellPoint p;
+  p.buy = reader.I32();
+  p.sell = reader.I32();
+  return p;
+}
+
+void BuySellPoint::Write(ByteWriter& writer) const {
+  writer.I32(buy);
+  writer.I32(sell);
+}
+
+MinuteRecord MinuteRecord::Read(ByteReader& reader) {
+  MinuteRecord r;
+  r.price = reader.I32();
+  r.volume = reader.I32();
+  r.amount = reader.I32();
+  r.rising = reader.I16();
+  r.falling = reader.I16();
+  return r;
+}
+
+void MinuteRecord::Write(ByteWriter& writer) const {
+  writer.I32(price);
+  writer.I32(volume);
+  writer.I32(amount);
+  writer.I16(rising);
+  writer.I16(falling);
+}
+
+std::vector<uint8_t> BuildLongShortReply(const ReplyHeader& header, const IndexBlock& block,
+                                         std::span<const BreadthPoint> points) {
+  return BuildIndexBreadth(header, block, points);
+}
+
+std::vector<uint8_t> BuildAdlReply(const ReplyHeader& header, const IndexBlock& block,
+                                   std::span<const AdlPoint> points) {
+  return BuildIndexBreadth(header, block, points);
+}
+
+std::vector<uint8_t> BuildIndexForceReply(const ReplyHeader& header, const IndexBlock& block,
+                                          std::span<const ForcePoint> points) {
+  return BuildIndexBreadth(header, block, points);
+}
+
+std::vector<uint8_t> BuildStockTrendReply(const ReplyHeader& header, const AnalysisQuote& head,
+                                          std::span<const TrendPoint> points) {
+  return BuildAnalysisTrend(header, head, points);
+}
+
+std::vector<uint8_t> BuildStockForceReply(const ReplyHeader& header, const AnalysisQuote& head,
+                                          std::span<const ForcePoint> points) {
+  return BuildAnalysisTrend(header, head, points);
+}
+
+std::vector<uint8_t> BuildBuySellReply(const ReplyHeader& header,
+                                       std::span<const BuySellPoint> points) {
+  ByteWriter writer(kBuySellPointsOffset + points.size() * BuySellPoint::kSize);
+  header.Write(writer);
+  WriteCountedPoints(writer, kBuySellCountOffset, kBuySellPointsOffset, points);
+  return writer.Take();
+}
+
+std::optional<LeadTrendReply> LeadTrendReply::Parse(std::span<const uint8_t> payload) {
+  if (payload.size() < kCountOffset + 2) return std::nullopt;
+  const std::optional<LeadHead> head = LeadHead::Parse(payload);
+  if (!head) return std::nullopt;
+  return LeadTrendReply{*head, PointList<BreadthPoint>::Of(payload, kCountOffset, kPointsOffset)};
+}
+
+std::vector<uint8_t> BuildLeadTrendReply(const ReplyHeader& header, const LeadHead& head,
+                                         std::span<const BreadthPoint> points) {
+  ByteWriter writer(LeadTrendReply::kPointsOffset + points.size() * BreadthPoint::kSize);
+  writer.Bytes(BuildLeadReply(header, head));
+  WriteCountedPoints(writer, LeadTrendReply::kCountOffset, LeadTrendReply::kPointsOffset, points);
+  return writer.Take();
+}
+
+std::vector<uint8_t> BuildMinuteDetailReply(const ReplyHeader& header,
+                                            std::span<const MinuteRecord> records) {
+  ByteWriter writer(kMinuteDetailRecordsOffset + records.size() * MinuteRecord::kSize);
+  header.Write(writer);
+  WriteCountedPoints(writer, kMinuteDetailCountOffset, kMinuteDetailRecordsOffset, records);
+  return writer.Take();
+}
+
+}  // namespace yilan::protocol

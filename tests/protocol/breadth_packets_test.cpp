@@ -1,0 +1,226 @@
+// The analysis and breadth packets (0x0202, 0x0401 .. 0x0403, 0x0601 .. 0x0603, 0x0700): their
+// layouts against bytes written by hand, and the bounded reading of every point count.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "hand_packets.h"
+#include "protocol/breadth_replies.h"
+#include "protocol/request_type.h"
+
+namespace yilan::protocol {
+namespace {
+
+using testing::HandBytes;
+using Bytes = std::vector<uint8_t>;
+
+void HandZeros(HandBytes& out, size_t up_to) {
+  while (out.bytes.size() < up_to) out.U8(0);
+}
+
+ReplyHeader Header(RequestType type, int16_t sequence) {
+  ReplyHeader header;
+  header.type = type;
+  header.sequence = sequence;
+  return header;
+}
+
+TEST(BreadthPackets, IndexBreadthRepliesLayout) {
+  const IndexBlock block{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  auto head = [&](uint16_t type) {
+    HandBytes hand;
+    hand.Header(type, 3);
+    HandZeros(hand, 36);
+    hand.U32(1).U32(2).U32(3).U32(4).U32(5).U32(6).U16(7).U16(8).U16(9).U32(10).U32(11);
+    HandZeros(hand, 90);
+    hand.U16(12);
+    HandZeros(hand, 110);
+    hand.U16(2);
+    return hand;
+  };
+
+  // Long-short: a negative falling count must survive as signed.
+  const std::vector<BreadthPoint> ls = {{1000, 10, 0, 300, 200}, {1010, 25, 0, 150, -1}};
+  HandBytes ls_hand = head(0x0601);
+  for (const BreadthPoint& p : ls)
+    ls_hand.U32(p.price).U32(p.volume).U16(0).U16(p.first).U16(static_cast<uint16_t>(p.second));
+  EXPECT_EQ(BuildLongShortReply(Header(request_type::kBreadthLongShort, 3), block, ls),
+            ls_hand.bytes);
+  const auto ls_reply = LongShortReply::Parse(ls_hand.bytes);
+  ASSERT_TRUE(ls_reply);
+  EXPECT_EQ(ls_reply->block, block);
+  EXPECT_EQ(ls_reply->points.Copy(), ls);
+
+  const std::vector<AdlPoint> adl = {{1000, 10, -40}, {1010, 25, 77}};
+  HandBytes adl_hand = head(0x0602);
+  for (const AdlPoint& p : adl)
+    adl_hand.U32(p.price).U32(p.volume).U32(static_cast<uint32_t>(p.adl));
+  EXPECT_EQ(BuildAdlReply(Header(request_type::kBreadthAdl, 3), block, adl), adl_hand.bytes);
+  EXPECT_EQ(AdlReply::Parse(adl_hand.bytes)->points.Copy(), adl);
+
+  const std::vector<ForcePoint> force = {{1000, 10, 500, 600}, {1010, 25, 700, 100}};
+  HandBytes force_hand = head(0x0603);
+  for (const ForcePoint& p : force) force_hand.U32(p.price).U32(p.volume).U32(p.buy).U32(p.sell);
+  EXPECT_EQ(BuildIndexForceReply(Header(request_type::kBreadthBuySellForce, 3), block, force),
+            force_hand.bytes);
+  EXPECT_EQ(IndexForceReply::Parse(force_hand.bytes)->points.Copy(), force);
+}
+
+TEST(BreadthPackets, StockAnalysisTrendLayout) {
+  AnalysisQuote head;
+  head.ticks[10] = {5, 1234, 900, 1233, 1235};
+  head.minute = 5;
+  head.outer_volume = 400;
+  head.inner_volume = 500;
+  head.quote.high = 1300;
+  head.quote.low = 1200;
+  head.quote.volume_unit = 100;
+
+  const std::vector<TrendPoint> points = {{1210, 100}, {1220, 300}, {1234, 900}};
+  HandBytes hand;
+  hand.Header(0x0401, 8);
+  hand.U16(3);
+  HandZeros(hand, 30 + 10 * 18);
+  hand.U16(5).U32(1234).U32(900).U32(1233).U32(1235);
+  hand.U16(5);
+  HandZeros(hand, 234);
+  hand.U32(400).U32(500);
+  Bytes quote_bytes = BuildAnalysisReply(Header(request_type::kAnalysis1, 8), head);
+  // The QuoteBlock's own layout is checked elsewhere; its high, low and unit sit where the
+  // analysis pages read them.
+  for (size_t i = 242; i < quote_bytes.size(); ++i) hand.U8(quote_bytes[i]);
+  ASSERT_EQ(hand.bytes.size(), 316u);
+  EXPECT_EQ(hand.bytes[246] | hand.bytes[247] << 8, 1300);
+  EXPECT_EQ(hand.bytes[250] | hand.bytes[251] << 8, 1200);
+  EXPECT_EQ(hand.bytes[314], 100);
+  for (const TrendPoint& p : points) hand.U32(p.price).U32(p.volume);
+  EXPECT_EQ(BuildStockTrendReply(Header(request_type::kAnalysis1, 8), head, points), hand.bytes);
+
+  const auto reply = StockTrendReply::Parse(hand.bytes);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->head, head);
+  EXPECT_EQ(reply->points.Copy(), points);
+
+  const std::vector<ForcePoint> forces = {{1210, 100, 7, 8}};
+  const Bytes with_forces = BuildStockForceReply(Header(request_type::kAnalysis3, 8), head, forces);
+  ASSERT_EQ(with_forces.size(), 316u + 16u);
+  EXPECT_EQ(with_forces[28], 1);
+  EXPECT_EQ(with_forces[316 + 8], 7);
+  EXPECT_EQ(with_forces[316 + 12], 8);
+  EXPECT_EQ(StockForceReply::Parse(with_forces)->points.Copy(), forces);
+  // The quote panels still read the head of the longer reply.
+  EXPECT_EQ(AnalysisQuote::Parse(with_forces), head);
+}
+
+TEST(BreadthPackets, BuySellLeadAndMinuteDetailLayout) {
+  const std::vector<BuySellPoint> forces = {{10, 20}, {-1, 40}};
+  HandBytes bs;
+  bs.Header(0x0402, 2).U16(2).U32(10).U32(20).U32(0xFFFFFFFF).U32(40);
+  EXPECT_EQ(BuildBuySellReply(Header(request_type::kAnalysis2, 2), forces), bs.bytes);
+  EXPECT_EQ(ParseBuySellReply(bs.bytes).Copy(), forces);
+
+  const LeadHead lead{3000, 2900, 2950};
+  const std::vector<BreadthPoint> points = {{2950, 100, 12, 400, 300}, {2960, 200, -3, 410, 290}};
+  HandBytes lh;
+  lh.Header(0x0700, 6);
+  HandZeros(lh, 32);
+  lh.U32(3000).U32(2900).U32(2950);
+  HandZeros(lh, 102);
+  lh.U16(2);
+  for (const BreadthPoint& p : points)
+    lh.U32(p.price)
+        .U32(p.volume)
+        .U16(static_cast<uint16_t>(p.line_change))
+        .U16(p.first)
+        .U16(p.second);
+  EXPECT_EQ(BuildLeadTrendReply(Header(request_type::kLeadIndicator, 6), lead, points), lh.bytes);
+  const auto lead_reply = LeadTrendReply::Parse(lh.bytes);
+  ASSERT_TRUE(lead_reply);
+  EXPECT_EQ(lead_reply->head, lead);
+  EXPECT_EQ(lead_reply->points.Copy(), points);
+
+  const std::vector<MinuteRecord> minutes = {{1000, 100, 100000, 5, 6}, {1001, 300, 300300, 7, 4}};
+  HandBytes md;
+  md.Header(0x0202, 1).U16(2);
+  for (const MinuteRecord& r : minutes)
+    md.U32(r.price).U32(r.volume).U32(r.amount).U16(r.rising).U16(r.falling);
+  EXPECT_EQ(BuildMinuteDetailReply(Header(request_type::kBigTickDetail, 1), minutes), md.bytes);
+  EXPECT_EQ(ParseMinuteDetailReply(md.bytes).Copy(), minutes);
+}
+
+// Every layout reads at most the whole points its bytes hold and at most a day's minutes, and
+// nothing when the count's top bit is set.
+TEST(BreadthPackets, PointCountsAreBounded) {
+  struct Layout {
+    const char* name;
+    Bytes full;  // 300 points announced and present
+    size_t count_offset;
+    size_t point_size;
+    std::function<std::optional<size_t>(const Bytes&)> read;
+  };
+  const ReplyHeader header = Header(request_type::kBreadthAdl, 0);
+  const std::vector<BreadthPoint> bp(300);
+  const std::vector<AdlPoint> ap(300);
+  const std::vector<ForcePoint> fp(300);
+  const std::vector<TrendPoint> tp(300);
+  const std::vector<BuySellPoint> sp(300);
+  const std::vector<MinuteRecord> mr(300);
+  auto size_of = [](const auto& reply) -> std::optional<size_t> {
+    if (!reply) return std::nullopt;
+    return reply->points.size();
+  };
+  const Layout layouts[] = {
+      {"0x0601", BuildLongShortReply(header, {}, bp), 110, 14,
+       [&](const Bytes& b) { return size_of(LongShortReply::Parse(b)); }},
+      {"0x0602", BuildAdlReply(header, {}, ap), 110, 12,
+       [&](const Bytes& b) { return size_of(AdlReply::Parse(b)); }},
+      {"0x0603", BuildIndexForceReply(header, {}, fp), 110, 16,
+       [&](const Bytes& b) { return size_of(IndexForceReply::Parse(b)); }},
+      {"0x0401", BuildStockTrendReply(header, {}, tp), 28, 8,
+       [&](const Bytes& b) { return size_of(StockTrendReply::Parse(b)); }},
+      {"0x0403", BuildStockForceReply(header, {}, fp), 28, 16,
+       [&](const Bytes& b) { return size_of(StockForceReply::Parse(b)); }},
+      {"0x0402", BuildBuySellReply(header, sp), 28, 8,
+       [](const Bytes& b) { return std::optional<size_t>(ParseBuySellReply(b).size()); }},
+      {"0x0700", BuildLeadTrendReply(header, {}, bp), 102, 14,
+       [&](const Bytes& b) { return size_of(LeadTrendReply::Parse(b)); }},
+      {"0x0202", BuildMinuteDetailReply(header, mr), 28, 16,
+       [](const Bytes& b) { return std::optional<size_t>(ParseMinuteDetailReply(b).size()); }},
+  };
+  struct Case {
+    const char* what;
+    uint16_t count;
+    size_t points_cut;  // whole points removed from the end
+    size_t half_cut;    // further bytes removed
+    size_t expected;
+  };
+  const Case cases[] = {
+      {"as announced", 10, 290, 0, 10},
+      {"zero", 0, 0, 0, 0},
+      {"top bit set", 0x8003, 0, 0, 0},
+      {"more than the bytes hold", 200, 250, 0, 50},
+      {"a part point at the end", 51, 250, 2, 49},
+      {"more than a day", 300, 0, 0, kTrendCapacity},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    ASSERT_EQ(layout.read(layout.full), std::optional<size_t>(kTrendCapacity));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Bytes bytes = layout.full;
+      bytes[layout.count_offset] = static_cast<uint8_t>(c.count);
+      bytes[layout.count_offset + 1] = static_cast<uint8_t>(c.count >> 8);
+      bytes.resize(bytes.size() - c.points_cut * layout.point_size - c.half_cut);
+      EXPECT_EQ(layout.read(bytes), std::optional<size_t>(c.expected));
+    }
+    // A reply cut before its count reads as nothing (or not at all).
+    const Bytes short_reply(layout.full.begin(),
+                            layout.full.begin() + static_cast<long>(layout.count_offset + 1));
+    const std::optional<size_t> n = layout.read(short_reply);
+    EXPECT_TRUE(!n || *n == 0);
+  }
+}
+
+}  // namespace
+}  // namespace yilan::protocol
