@@ -19,6 +19,7 @@
 #include "station/trend_service.h"
 #include "station/ranking_service.h"
 #include "station/info_service.h"
+#include "station/breadth_service.h"
 
 namespace yilan::station {
 namespace {
@@ -250,6 +251,9 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
     default:
       if (protocol::GroupOf(header->type) == 0x0B)
         return HandleInfoRequest(*this, request, replies);
+      if (IsBreadthRequest(header->type))
+        return HandleBreadthRequest(*this, session, request, header->type, header->sequence,
+                                    replies);
       return {};
   }
 }

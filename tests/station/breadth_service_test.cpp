@@ -1,0 +1,279 @@
+// The station's analysis answers (0x0202, 0x0401 .. 0x0403, 0x0601 .. 0x0603, 0x0700): each
+// carries the minute history, ends in the live quote the pushes carry, and subscribes what its
+// page follows.
+#include "station/breadth_service.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "protocol/breadth_replies.h"
+#include "protocol/request_header.h"
+#include "protocol/request_type.h"
+#include "station/trend_service.h"
+
+namespace yilan::station {
+namespace {
+
+namespace rt = protocol::request_type;
+using protocol::SecurityCode;
+
+constexpr int kAt1510 = 15 * 3600 + 10 * 60;
+constexpr int kAt1030 = 10 * 3600 + 30 * 60;
+
+StationOptions SmallMarket(int clock_seconds) {
+  StationOptions o;
+  o.a_shares = 120;
+  o.trading_date = 20240315;
+  o.clock_seconds = clock_seconds;
+  return o;
+}
+
+SecurityCode CodeOf(const Security& s) {
+  return SecurityCode::Make(s.type, s.code_text());
+}
+
+struct Answer {
+  ClientSession session;
+  std::vector<Payload> replies;
+};
+
+Answer Ask(StationService& service, protocol::RequestType type, const SecurityCode& code,
+           uint8_t sequence = 9) {
+  Answer a;
+  EXPECT_EQ(service.Handle(a.session, protocol::BuildCodeRequest(type, sequence, code), a.replies),
+            "");
+  EXPECT_EQ(a.replies.size(), 1u);
+  if (!a.replies.empty()) {
+    const auto header = protocol::ReplyHeader::Parse(a.replies[0]);
+    EXPECT_EQ(header->type, type);
+    EXPECT_EQ(header->sequence, sequence);
+    EXPECT_EQ(a.session.subscription_sequence, sequence);
+  }
+  return a;
+}
+
+int64_t BookSum(const std::array<PriceLevel, 3>& levels) {
+  int64_t sum = 0;
+  for (const PriceLevel& l : levels) sum += l.volume;
+  return sum;
+}
+
+TEST(BreadthService, StockAnalysisCarriesTheHistoryTheLatestTradesAndTheBook) {
+  for (int clock : {kAt1030, kAt1510}) {
+    SCOPED_TRACE(clock);
+    StationService service(SmallMarket(clock), AccountBook::Guest());
+    service.AdvanceTo(clock);
+    const Market& m = service.market();
+    const int stock = m.categories(kShanghaiMarket)[1].start + 5;
+    const Security& s = m.security(stock);
+    ASSERT_GT(s.quote.last, 0);
+    const size_t count = static_cast<size_t>(m.history().count());
+
+    const Answer plain = Ask(service, rt::kAnalysis1, CodeOf(s));
+    EXPECT_EQ(plain.session.subscription, std::vector<int>{stock});
+    const auto trend = protocol::StockTrendReply::Parse(plain.replies[0]);
+    ASSERT_TRUE(trend);
+    ASSERT_EQ(trend->points.size(), count);
+    for (size_t p = 0; p < count; ++p) {
+      const MinutePoint h = m.history().At(stock, static_cast<int>(p));
+      EXPECT_EQ(trend->points[p].price, h.price);
+      EXPECT_EQ(trend->points[p].volume, h.volume);
+    }
+    EXPECT_EQ(trend->points[count - 1].price, s.quote.last);
+    EXPECT_EQ(trend->head.quote.last, s.quote.last);
+    EXPECT_EQ(trend->head.quote.volume_unit, s.volume_unit);
+    EXPECT_EQ(trend->head.outer_volume, s.quote.outer);
+    EXPECT_EQ(trend->head.inner_volume, s.quote.inner);
+    EXPECT_EQ(trend->head.minute, static_cast<int16_t>(count - 1));
+    // The latest trade is the last of the eleven and is the live quote.
+    EXPECT_EQ(trend->head.ticks[10].price, s.quote.last);
+    EXPECT_EQ(trend->head.ticks[10].volume, s.quote.volume);
+    EXPECT_LE(trend->head.ticks[9].volume, trend->head.ticks[10].volume);
+
+    // With forces: the last minute's forces are the live book's.
+    const Answer forced = Ask(service, rt::kAnalysis3, CodeOf(s));
+    const auto with = protocol::StockForceReply::Parse(forced.replies[0]);
+    ASSERT_TRUE(with);
+    ASSERT_EQ(with->points.size(), count);
+    EXPECT_EQ(with->points[count - 1].buy, BookSum(s.quote.bid));
+    EXPECT_EQ(with->points[count - 1].sell, BookSum(s.quote.ask));
+    EXPECT_EQ(with->points[count - 1].price, s.quote.last);
+    EXPECT_EQ(with->head, trend->head);
+
+    const Answer alone = Ask(service, rt::kAnalysis2, CodeOf(s));
+    const auto forces = protocol::ParseBuySellReply(alone.replies[0]).Copy();
+    ASSERT_EQ(forces.size(), count);
+    for (size_t p = 0; p < count; ++p) {
+      EXPECT_EQ(forces[p].buy, with->points[p].buy);
+      EXPECT_EQ(forces[p].sell, with->points[p].sell);
+    }
+    EXPECT_EQ(alone.session.subscription, std::vector<int>{stock});
+  }
+}
+
+TEST(BreadthService, StockForcesFollowTheBookOfEachMinute) {
+  StationService service(SmallMarket(kAt1030), AccountBook::Guest());
+  service.AdvanceTo(kAt1030);
+  const Market& m = service.market();
+  const int stock = m.categories(kShenzhenMarket)[1].start + 2;
+  // Independently: the book after the last trade of each minute, carried over quiet minutes.
+  std::vector<protocol::BuySellPoint> expected(static_cast<size_t>(m.history().count()));
+  m.ReplayTrades(stock, [&](const LiveQuote& q) {
+    for (size_t p = static_cast<size_t>(q.minute); p < expected.size(); ++p)
+      expected[p] = {static_cast<int32_t>(BookSum(q.bid)), static_cast<int32_t>(BookSum(q.ask))};
+  });
+  EXPECT_EQ(StockForcesOf(m, stock), expected);
+  EXPECT_TRUE(StockForcesOf(m, m.MainIndexOf(kShanghaiMarket)).empty());
+  EXPECT_TRUE(StockForcesOf(m, -1).empty());
+}
+
+TEST(BreadthService, IndexBreadthRepliesCarryTheRecordedBreadth) {
+  StationService service(SmallMarket(kAt1510), AccountBook::Guest());
+  service.AdvanceTo(kAt1510);
+  const Market& m = service.market();
+  const MinuteHistory& h = m.history();
+  const int index = m.MainIndexOf(kShenzhenMarket);
+  const Security& s = m.security(index);
+  const SecurityCode code = CodeOf(s);
+  ASSERT_EQ(h.count(), 241);
+
+  const Answer ls = Ask(service, rt::kBreadthLongShort, code);
+  const auto ls_reply = protocol::LongShortReply::Parse(ls.replies[0]);
+  ASSERT_TRUE(ls_reply);
+  EXPECT_EQ(ls.session.subscription, IndexPageSubscription(m, index));
+  EXPECT_EQ(ls_reply->block.last, s.quote.last);
+  ASSERT_EQ(ls_reply->points.size(), 241u);
+
+  const Answer adl = Ask(service, rt::kBreadthAdl, code);
+  const auto adl_reply = protocol::AdlReply::Parse(adl.replies[0]);
+  ASSERT_TRUE(adl_reply);
+  ASSERT_EQ(adl_reply->points.size(), 241u);
+
+  const Answer force = Ask(service, rt::kBreadthBuySellForce, code);
+  const auto force_reply = protocol::IndexForceReply::Parse(force.replies[0]);
+  ASSERT_TRUE(force_reply);
+  ASSERT_EQ(force_reply->points.size(), 241u);
+
+  int moved = 0;
+  for (int p = 0; p < 241; ++p) {
+    const MinutePoint mp = h.At(index, p);
+    const Breadth b = h.BreadthAt(index, p);
+    const auto l = ls_reply->points[static_cast<size_t>(p)];
+    EXPECT_EQ(l.price, mp.price);
+    EXPECT_EQ(l.volume, mp.volume);
+    EXPECT_EQ(l.first, b.rising);
+    EXPECT_EQ(l.second, b.falling);
+    EXPECT_EQ(adl_reply->points[static_cast<size_t>(p)].adl, b.adl);
+    EXPECT_EQ(force_reply->points[static_cast<size_t>(p)].buy, b.buy_force);
+    EXPECT_EQ(force_reply->points[static_cast<size_t>(p)].sell, b.sell_force);
+    if (p > 0 && b.adl != h.BreadthAt(index, p - 1).adl) ++moved;
+  }
+  EXPECT_GT(moved, 100) << "the advance-decline line should move through the day";
+  // The last point is the live state the pushes carry.
+  EXPECT_EQ(ls_reply->points[240].first, s.quote.breadth.rising);
+  EXPECT_EQ(adl_reply->points[240].adl, s.quote.breadth.adl);
+  EXPECT_EQ(force_reply->points[240].buy, s.quote.breadth.buy_force);
+}
+
+TEST(BreadthService, LeadTrendCarriesTheUnweightedLineAndTheCounts) {
+  StationService service(SmallMarket(kAt1510), AccountBook::Guest());
+  service.AdvanceTo(kAt1510);
+  const Market& m = service.market();
+  const int index = m.MainIndexOf(kShanghaiMarket);
+  const Security& s = m.security(index);
+  const Answer a = Ask(service, rt::kLeadIndicator, CodeOf(s));
+  EXPECT_EQ(a.session.subscription, std::vector<int>{index});
+  const auto reply = protocol::LeadTrendReply::Parse(a.replies[0]);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->head.high, s.quote.high);
+  EXPECT_EQ(reply->head.low, s.quote.low);
+  EXPECT_EQ(reply->head.value, s.quote.last);
+  ASSERT_EQ(reply->points.size(), 241u);
+  EXPECT_EQ(reply->points[240].first, s.quote.breadth.rising);
+  EXPECT_EQ(reply->points[240].second, s.quote.breadth.falling);
+
+  // The closing line from the members' live quotes, independently of the history.
+  const std::vector<int> members = m.MembersOf(index);
+  ASSERT_GT(members.size(), 100u);
+  double sum = 0;
+  int traded = 0;
+  for (int member : members) {
+    const Security& ms = m.security(member);
+    ASSERT_FALSE(ms.is_index());
+    if (ms.quote.last <= 0) continue;
+    sum += (ms.quote.last - ms.prev_close) * 10000.0 / ms.prev_close;
+    ++traded;
+  }
+  ASSERT_GT(traded, 0);
+  EXPECT_EQ(reply->points[240].line_change, std::llround(sum / traded));
+  EXPECT_EQ(SecondLineOf(m, index).size(), 241u);
+}
+
+TEST(BreadthService, MinuteDetailHasOneRecordPerMinute) {
+  StationService service(SmallMarket(kAt1510), AccountBook::Guest());
+  service.AdvanceTo(kAt1510);
+  const Market& m = service.market();
+  const int index = m.MainIndexOf(kShanghaiMarket);
+  const int stock = m.categories(kShanghaiMarket)[1].start + 7;
+  for (int i : {index, stock}) {
+    const Security& s = m.security(i);
+    SCOPED_TRACE(s.code_text());
+    const Answer a = Ask(service, rt::kBigTickDetail, CodeOf(s));
+    EXPECT_EQ(a.session.subscription, std::vector<int>{i});
+    const auto records = protocol::ParseMinuteDetailReply(a.replies[0]).Copy();
+    ASSERT_EQ(records.size(), 241u);
+    for (size_t p = 1; p < records.size(); ++p) {
+      EXPECT_GE(records[p].volume, records[p - 1].volume);
+      EXPECT_GE(records[p].amount, records[p - 1].amount);
+    }
+    EXPECT_EQ(records[240].price, s.quote.last);
+    EXPECT_EQ(records[240].volume, s.quote.volume);
+    EXPECT_EQ(records[240].rising, s.is_index() ? s.quote.breadth.rising : 0);
+    EXPECT_EQ(records[240].falling, s.is_index() ? s.quote.breadth.falling : 0);
+  }
+}
+
+TEST(BreadthService, UnknownCodesGetEmptyAnswersAndCodelessRequestsAreRefused) {
+  StationService service(SmallMarket(kAt1030), AccountBook::Guest());
+  service.AdvanceTo(kAt1030);
+  const SecurityCode unknown = SecurityCode::Make(0x11, "999999");
+  const auto empty = [](protocol::RequestType type, const Payload& reply) -> bool {
+    switch (type) {
+      case rt::kAnalysis1:
+        return protocol::StockTrendReply::Parse(reply)->points.empty();
+      case rt::kAnalysis2:
+        return protocol::ParseBuySellReply(reply).empty();
+      case rt::kAnalysis3:
+        return protocol::StockForceReply::Parse(reply)->points.empty();
+      case rt::kBreadthLongShort:
+        return protocol::LongShortReply::Parse(reply)->points.empty();
+      case rt::kBreadthAdl:
+        return protocol::AdlReply::Parse(reply)->points.empty();
+      case rt::kBreadthBuySellForce:
+        return protocol::IndexForceReply::Parse(reply)->points.empty();
+      case rt::kLeadIndicator:
+        return protocol::LeadTrendReply::Parse(reply)->points.empty();
+      default:
+        return protocol::ParseMinuteDetailReply(reply).empty();
+    }
+  };
+  for (protocol::RequestType type :
+       {rt::kBigTickDetail, rt::kAnalysis1, rt::kAnalysis2, rt::kAnalysis3, rt::kBreadthLongShort,
+        rt::kBreadthAdl, rt::kBreadthBuySellForce, rt::kLeadIndicator}) {
+    SCOPED_TRACE(type);
+    ASSERT_TRUE(IsBreadthRequest(type));
+    const Answer a = Ask(service, type, unknown);
+    ASSERT_EQ(a.replies.size(), 1u);
+    EXPECT_TRUE(empty(type, a.replies[0]));
+
+    ClientSession session;
+    std::vector<Payload> replies;
+    protocol::RequestBuilder codeless(type, 1);
+    EXPECT_NE(service.Handle(session, codeless.Build(), replies), "");
+    EXPECT_TRUE(replies.empty());
+  }
+}
+
+}  // namespace
+}  // namespace yilan::station
