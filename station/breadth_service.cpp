@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "protocol/request_header.h"
+#include "protocol/trend_replies.h"
 #include "station/tick_replay.h"
 #include "station/trend_service.h"
 
@@ -76,57 +77,28 @@ void AnswerStock(StationService& service, ClientSession& session, int security,
   replies.push_back(protocol::BuildStockForceReply(header, head, with_forces));
 }
 
-void AnswerIndex(StationService& service, ClientSession& session, int index,
-                 protocol::RequestType type, uint8_t sequence, std::vector<Payload>& replies) {
+// 0x0700: the index with its unweighted second line and its rising and falling counts.
+void AnswerLead(StationService& service, ClientSession& session, int index, uint8_t sequence,
+                std::vector<Payload>& replies) {
   const Market& market = service.market();
   const MinuteHistory& history = market.history();
-  const protocol::ReplyHeader header = service.Header(type, sequence);
+  Subscribe(service, session, {index}, sequence);
   const int count = IsIndex(market, index) ? history.count() : 0;
-  protocol::IndexBlock block;
-  if (index >= 0) block = protocol::IndexBlockOf(ToQuoteBlock(market.security(index)));
-
-  if (type == rt::kLeadIndicator) {
-    Subscribe(service, session, {index}, sequence);
-    const std::vector<int16_t> line =
-        count > 0 ? SecondLineOf(market, index) : std::vector<int16_t>{};
-    std::vector<protocol::BreadthPoint> points(static_cast<size_t>(count));
+  protocol::LeadHead head;
+  std::vector<protocol::LeadTrendPoint> points(static_cast<size_t>(count));
+  if (count > 0) {
+    const LiveQuote& q = market.security(index).quote;
+    head = {q.high, q.low, q.last};
+    const std::vector<int16_t> line = SecondLineOf(market, index);
     for (int m = 0; m < count; ++m) {
       const MinutePoint p = history.At(index, m);
       const Breadth b = history.BreadthAt(index, m);
       points[static_cast<size_t>(m)] = {p.price, Wire32(p.volume), line[static_cast<size_t>(m)],
                                         Wire16(b.rising), Wire16(b.falling)};
     }
-    protocol::LeadHead head{block.high, block.low, block.last};
-    replies.push_back(protocol::BuildLeadTrendReply(header, head, points));
-    return;
   }
-
-  Subscribe(service, session, IndexPageSubscription(market, index), sequence);
-  auto each = [&](auto make) {
-    using Point = decltype(make(MinutePoint{}, Breadth{}));
-    std::vector<Point> points(static_cast<size_t>(count));
-    for (int m = 0; m < count; ++m)
-      points[static_cast<size_t>(m)] = make(history.At(index, m), history.BreadthAt(index, m));
-    return points;
-  };
-  if (type == rt::kBreadthLongShort) {
-    replies.push_back(protocol::BuildLongShortReply(
-        header, block, each([](const MinutePoint& p, const Breadth& b) {
-          return protocol::BreadthPoint{p.price, Wire32(p.volume), 0, Wire16(b.rising),
-                                        Wire16(b.falling)};
-        })));
-  } else if (type == rt::kBreadthAdl) {
-    replies.push_back(protocol::BuildAdlReply(
-        header, block, each([](const MinutePoint& p, const Breadth& b) {
-          return protocol::AdlPoint{p.price, Wire32(p.volume), Wire32(b.adl)};
-        })));
-  } else {
-    replies.push_back(protocol::BuildIndexForceReply(
-        header, block, each([](const MinutePoint& p, const Breadth& b) {
-          return protocol::ForcePoint{p.price, Wire32(p.volume), Wire32(b.buy_force),
-                                      Wire32(b.sell_force)};
-        })));
-  }
+  replies.push_back(
+      protocol::BuildLeadTrendReply(service.Header(rt::kLeadIndicator, sequence), head, points));
 }
 
 void AnswerMinuteDetail(StationService& service, ClientSession& session, int security,
@@ -156,9 +128,6 @@ bool IsBreadthRequest(protocol::RequestType type) {
     case rt::kAnalysis1:
     case rt::kAnalysis2:
     case rt::kAnalysis3:
-    case rt::kBreadthLongShort:
-    case rt::kBreadthAdl:
-    case rt::kBreadthBuySellForce:
     case rt::kLeadIndicator:
       return true;
     default:
@@ -182,7 +151,7 @@ std::string HandleBreadthRequest(StationService& service, ClientSession& session
       AnswerStock(service, session, security, type, sequence, replies);
       break;
     default:
-      AnswerIndex(service, session, security, type, sequence, replies);
+      AnswerLead(service, session, security, sequence, replies);
       break;
   }
   return {};

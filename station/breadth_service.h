@@ -1,10 +1,9 @@
-// The station's answers to the intraday analysis requests, all built from the market's minute
+// The station's answers to the intraday analysis requests (the index breadth trends 0x0601 ..
+// 0x0603 are answered with the other index trends), all built from the market's minute
 // history (and, for a stock's order-book forces and latest trades, from the replay of its day):
 //   0x0401 / 0x0403  one security: latest trades, outer and inner volume, quote, and its points
 //                    (0x0403 with the buying and selling force of every minute)
 //   0x0402           the buying and selling force of every minute alone
-//   0x0601 .. 0x0603 one index: its points with the rising and falling counts, the advance-
-//                    decline line, or the buying and selling force
 //   0x0700           one index with its unweighted second line and breadth counts
 //   0x0202           one record per minute: price, cumulative volume and amount, and for an
 //                    index its rising and falling counts
@@ -16,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/breadth_replies.h"
+#include "protocol/analysis_replies.h"
 #include "protocol/request_type.h"
 #include "station/station_service.h"
 

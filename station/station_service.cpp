@@ -16,10 +16,10 @@
 #include "protocol/request_header.h"
 #include "protocol/request_type.h"
 #include "protocol/station_info.h"
-#include "station/trend_service.h"
-#include "station/ranking_service.h"
 #include "station/info_service.h"
 #include "station/breadth_service.h"
+#include "station/ranking_service.h"
+#include "station/trend_service.h"
 
 namespace yilan::station {
 namespace {
@@ -225,6 +225,10 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
       return HandleQuotes(session, request, header->sequence, replies);
     case rt::kIndexTrend:
       return HandleIndexTrend(*this, session, request, header->sequence, replies);
+    case rt::kBreadthLongShort:
+    case rt::kBreadthAdl:
+    case rt::kBreadthBuySellForce:
+      return HandleBreadthTrend(*this, session, request, header->type, header->sequence, replies);
     case rt::kMultiQuote:
       return HandleMultiTrend(*this, session, request, header->sequence, replies);
     case rt::kTickDetail:

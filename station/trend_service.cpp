@@ -74,6 +74,46 @@ std::string HandleIndexTrend(StationService& service, ClientSession& session,
   return {};
 }
 
+std::string HandleBreadthTrend(StationService& service, ClientSession& session,
+                               std::span<const uint8_t> request, protocol::RequestType type,
+                               uint8_t sequence, std::vector<Payload>& replies) {
+  const std::vector<protocol::SecurityCode> codes = protocol::ReadRequestCodes(request);
+  if (codes.empty()) return "trend request without a code";
+  const Market& market = service.market();
+  const int index = market.Find(codes[0].type, codes[0].Chars());
+  Subscribe(service, session, IndexPageSubscription(market, index), sequence);
+  protocol::IndexBlock block;
+  std::vector<protocol::BreadthTrendPoint> points;
+  if (index >= 0) {
+    block = protocol::IndexBlockOf(ToQuoteBlock(market.security(index)));
+    const MinuteHistory& history = market.history();
+    points.resize(static_cast<size_t>(history.count()));
+    const auto signed32 = [](int64_t v) {
+      return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                      std::numeric_limits<int32_t>::max()));
+    };
+    for (int m = 0; m < history.count(); ++m) {
+      const MinutePoint p = history.At(index, m);
+      const Breadth b = history.BreadthAt(index, m);
+      protocol::BreadthTrendPoint& out = points[static_cast<size_t>(m)];
+      out.value = p.price;
+      out.volume = Wire32(p.volume);
+      if (type == rt::kBreadthLongShort) {
+        out.a = std::min(b.rising, int32_t{std::numeric_limits<int16_t>::max()});
+        out.b = std::min(b.falling, int32_t{std::numeric_limits<int16_t>::max()});
+      } else if (type == rt::kBreadthAdl) {
+        out.a = signed32(b.adl);
+      } else {
+        out.a = Wire32(b.buy_force);
+        out.b = Wire32(b.sell_force);
+      }
+    }
+  }
+  replies.push_back(
+      protocol::BuildBreadthTrendReply(service.Header(type, sequence), block, points));
+  return {};
+}
+
 std::string HandleMultiTrend(StationService& service, ClientSession& session,
                              std::span<const uint8_t> request, uint8_t sequence,
                              std::vector<Payload>& replies) {

@@ -26,6 +26,11 @@ std::vector<int> IndexPageSubscription(const Market& market, int index);
 std::string HandleIndexTrend(StationService& service, ClientSession& session,
                              std::span<const uint8_t> request, uint8_t sequence,
                              std::vector<Payload>& replies);
+// 0x0601 (rising and falling counts), 0x0602 (ADL), 0x0603 (buying and selling force): the index
+// trend with one breadth series, subscribed as 0x0600.
+std::string HandleBreadthTrend(StationService& service, ClientSession& session,
+                               std::span<const uint8_t> request, protocol::RequestType type,
+                               uint8_t sequence, std::vector<Payload>& replies);
 std::string HandleMultiTrend(StationService& service, ClientSession& session,
                              std::span<const uint8_t> request, uint8_t sequence,
                              std::vector<Payload>& replies);

@@ -51,5 +51,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(again && again->position == multi->position && again->quote == multi->quote &&
             Copy(again->points) == points);
   }
+  if (const auto breadth = BreadthTrendReply::Parse(bytes)) {
+    std::vector<BreadthTrendPoint> points;
+    for (size_t i = 0; i < breadth->size(); ++i) points.push_back((*breadth)[i]);
+    Require(points.size() <= kTrendCapacity);
+    Require(BreadthTrendReply::kPointsOffset +
+                points.size() * BreadthTrendReply::PointSize(breadth->type) <=
+            size);
+    const auto again =
+        BreadthTrendReply::Parse(BuildBreadthTrendReply(*header, breadth->block, points));
+    Require(again && again->block == breadth->block && again->size() == points.size());
+    for (size_t i = 0; i < points.size(); ++i) Require((*again)[i] == points[i]);
+  }
+  if (const auto lead = LeadTrendReply::Parse(bytes)) {
+    std::vector<LeadTrendPoint> points;
+    for (size_t i = 0; i < lead->size(); ++i) points.push_back((*lead)[i]);
+    Require(points.size() <= kTrendCapacity);
+    Require(LeadTrendReply::kPointsOffset + points.size() * LeadTrendPoint::kSize <= size);
+    const std::vector<uint8_t> rebuilt = BuildLeadTrendReply(*header, lead->head, points);
+    const auto again = LeadTrendReply::Parse(rebuilt);
+    Require(again && again->size() == points.size() && again->head.high == lead->head.high &&
+            again->head.low == lead->head.low);
+    for (size_t i = 0; i < points.size(); ++i) Require((*again)[i] == points[i]);
+  }
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "protocol/panel_replies.h"
 #include "protocol/quote_records.h"
 #include "protocol/reply_header.h"
+#include "protocol/request_type.h"
 #include "protocol/security_code.h"
 
 namespace yilan::protocol {
@@ -92,6 +93,74 @@ struct MultiTrendReply {
 std::vector<uint8_t> BuildMultiTrendReply(const ReplyHeader& header, uint16_t position,
                                           const SecurityCode& code, const QuoteBlock& quote,
                                           std::span<const TrendPoint> points);
+
+// Replies 0x0601 (long-short), 0x0602 (ADL) and 0x0603 (buying and selling force): the 0x0600
+// head (index block at 36, count at 110) and points from 112 whose size the type gives:
+// 0x0601 14 bytes (value, cumulative volume, 2 bytes unused, rising and falling counts as i16),
+// 0x0602 12 (value, volume, ADL), 0x0603 16 (value, volume, buying force, selling force).
+struct BreadthTrendPoint {
+  int32_t value = 0;
+  int32_t volume = 0;
+  int32_t a = 0;  // rising count, ADL or buying force
+  int32_t b = 0;  // falling count or selling force; 0 for ADL
+
+  friend bool operator==(const BreadthTrendPoint&, const BreadthTrendPoint&) = default;
+};
+
+struct BreadthTrendReply {
+  static constexpr size_t kCountOffset = IndexTrendReply::kCountOffset;
+  static constexpr size_t kPointsOffset = IndexTrendReply::kPointsOffset;
+  // 0 for a type that is not one of the three.
+  static size_t PointSize(RequestType type);
+
+  RequestType type = 0;
+  IndexBlock block;
+  // Cut to the capacity and to the whole points present; none for a count with its top bit set.
+  std::span<const uint8_t> points;
+
+  size_t size() const;
+  BreadthTrendPoint operator[](size_t i) const;
+
+  // nullopt when the type is not a breadth trend or the payload ends before the count.
+  static std::optional<BreadthTrendReply> Parse(std::span<const uint8_t> payload,
+                                                size_t capacity = kTrendCapacity);
+};
+std::vector<uint8_t> BuildBreadthTrendReply(const ReplyHeader& header, const IndexBlock& block,
+                                            std::span<const BreadthTrendPoint> points);
+
+// Reply 0x0700, the index trend with its breadth: the day's high at 32, low at 36 (and the
+// leading value at 40, see LeadHead), the count at 102 and points of 14 bytes from 104: value,
+// cumulative volume, the second line's change from the previous close in 0.01 % (0: as the point
+// before), and two breadth counts.
+struct LeadTrendPoint {
+  static constexpr size_t kSize = 14;
+
+  int32_t value = 0;
+  int32_t volume = 0;
+  int16_t change = 0;
+  int16_t first = 0;
+  int16_t second = 0;
+
+  friend bool operator==(const LeadTrendPoint&, const LeadTrendPoint&) = default;
+};
+
+struct LeadTrendReply {
+  static constexpr size_t kCountOffset = 102;
+  static constexpr size_t kPointsOffset = 104;
+
+  LeadHead head;
+  // Cut to the capacity and to the whole points present; none for a count with its top bit set.
+  std::span<const uint8_t> points;
+
+  size_t size() const { return points.size() / LeadTrendPoint::kSize; }
+  LeadTrendPoint operator[](size_t i) const;
+
+  // nullopt when the payload ends before the count.
+  static std::optional<LeadTrendReply> Parse(std::span<const uint8_t> payload,
+                                             size_t capacity = kTrendCapacity);
+};
+std::vector<uint8_t> BuildLeadTrendReply(const ReplyHeader& header, const LeadHead& head,
+                                         std::span<const LeadTrendPoint> points);
 
 // Request 0x0D00: 6 + 7n bytes, the codes in the page's order.
 std::vector<uint8_t> BuildMultiTrendRequest(uint8_t sequence, std::span<const SecurityCode> codes);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/surface.h"
+#include "pages/framework/base_page_view.h"
 #include "pages/framework/page_doc.h"
 #include "pages/quotes/draw_index_trend.h"
 #include "pages_framework/fake_page_frame.h"
@@ -215,6 +216,73 @@ TEST_F(TrendChartTest, VolumeMaximumStartsAfreshOnAFullLoadAndSkipsBackwardVolum
   EXPECT_EQ(Count(s, bar, pane->plot()), 0);
 }
 
+// A drawing that covers a rectangle and records what reaches it.
+class BoxDrawing : public CurveDrawing {
+ public:
+  explicit BoxDrawing(Rect box) : box_(box) {}
+  bool HitTest(const CDrawCurve&, host::Point p) const override { return box_.Contains(p); }
+  int HandleAt(const CDrawCurve&, host::Point) const override { return 2; }
+  void Drag(CDrawCurve&, int handle, host::Point p) override {
+    drags.push_back(handle);
+    box_.right = p.x;
+  }
+  void Release(CDrawCurve&, int handle, host::Point) override { releases.push_back(handle); }
+  int OnKey(unsigned vk) override {
+    keys.push_back(vk);
+    return 1;
+  }
+  void Draw(host::Surface&, const CDrawCurve&, bool) const override {}
+  Rect Area(const CDrawCurve&) const override { return box_; }
+  std::vector<int> drags, releases;
+  std::vector<unsigned> keys;
+
+ private:
+  Rect box_;
+};
+
+TEST_F(TrendChartTest, ChartsHostLineDrawings) {
+  auto* page = doc.AddView(std::make_unique<CBasePageView>());
+  ASSERT_TRUE(page->Create(nullptr, {0, 0, 300, 200}, host::WindowKind::kTopLevel));
+  auto pane = Pane<CDrawIndexCurve>(true);
+  int made = 0;
+  pane->set_drawing_factory([&](int tool, const CDrawCurve&, host::Point p) {
+    ++made;
+    EXPECT_EQ(tool, 1);
+    return NewCurveDrawing{std::make_unique<BoxDrawing>(Rect{p.x, p.y, p.x + 10, p.y + 10}), 7};
+  });
+  // With a tool chosen a press places a drawing and the page goes back to selecting.
+  page->SetToolMode(ToolMode::kLine);
+  EXPECT_EQ(pane->PressAt({20, 20}, page), 1);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(page->tool_mode(), ToolMode::kSelect);
+  ASSERT_EQ(pane->drawings().size(), 1u);
+  auto* first = static_cast<BoxDrawing*>(pane->drawings()[0].get());
+  EXPECT_EQ(pane->selected_drawing(), first);
+  EXPECT_TRUE(pane->DragTo({40, 25}, page));
+  EXPECT_EQ(first->drags, std::vector<int>{7}) << "the new drawing's second anchor";
+
+  // Without a tool the newest drawing under the press is selected; elsewhere the answer is the
+  // point under the press, plus one.
+  pane->AddDrawing(std::make_unique<BoxDrawing>(Rect{15, 15, 30, 30}));
+  auto* second = static_cast<BoxDrawing*>(pane->drawings()[1].get());
+  EXPECT_EQ(pane->PressAt({22, 22}, page), 1);
+  EXPECT_EQ(pane->selected_drawing(), second);
+  EXPECT_EQ(pane->PressAt({101, 150}, page), 101);
+  EXPECT_EQ(pane->selected_drawing(), nullptr);
+  EXPECT_FALSE(pane->DragTo({50, 50}, page));
+
+  // Keys go to the selected drawing; Delete removes it.
+  EXPECT_EQ(pane->OnKey(65, 1, 0, page), 0) << "nothing selected";
+  EXPECT_EQ(pane->PressAt({35, 22}, page), 1);
+  EXPECT_EQ(pane->selected_drawing(), first);
+  EXPECT_EQ(pane->OnKey(65, 1, 0, page), 1);
+  EXPECT_EQ(first->keys, std::vector<unsigned>{65});
+  EXPECT_EQ(pane->OnKey(46, 1, 0, page), 1);
+  ASSERT_EQ(pane->drawings().size(), 1u);
+  EXPECT_EQ(pane->drawings()[0].get(), second);
+  EXPECT_EQ(pane->selected_drawing(), nullptr);
+}
+
 TEST(TrendTimeAxis, GridLabelsAndReadoutTimes) {
   TrendTimeAxis axis;
   axis.day = 20240315;
@@ -304,6 +372,61 @@ TEST_F(IndexTrendTest, PushesUpdateTheMinuteOrFillTheGapToANewOne) {
   // A minute past the day's points is ignored.
   Deliver(Push({Update(241, 1, 200), Update(0xFFFF, 1, 300)}));
   EXPECT_EQ(trend->count(), 6);
+}
+
+TEST_F(IndexTrendTest, BreadthReplyAddsTheSecondLineAndBarsAndPushesExtendThem) {
+  protocol::ReplyHeader h;
+  h.type = rt::kLeadIndicator;
+  // A zero change at the first point is the previous close; later zeros repeat the last change.
+  const std::vector<protocol::LeadTrendPoint> points{{1001000, 10, 0, 30, 10},
+                                                     {1002000, 20, 100, 25, 30},
+                                                     {1003000, 30, 0, 20, 20},
+                                                     {1004000, 40, 0, 10, 15},
+                                                     {1005000, 50, -50, 5, 0}};
+  const std::vector<uint8_t> reply = protocol::BuildLeadTrendReply(h, {1006000, 999000, 1}, points);
+  const std::vector<uint8_t> copy = reply;
+  Deliver(reply);
+  EXPECT_EQ(reply, copy) << "the reply is read, never written";
+  ASSERT_EQ(trend->count(), 5);
+  EXPECT_EQ(std::vector<int32_t>(trend->second_line().begin(), trend->second_line().begin() + 5),
+            (std::vector<int32_t>{1000000, 1010000, 1010000, 1010000, 995000}));
+  EXPECT_EQ(std::vector<int32_t>(trend->bars().begin(), trend->bars().begin() + 5),
+            (std::vector<int32_t>{20, -5, 0, -5, 5}));
+  Deliver(Push({Update(7, 1007000, 70)}));
+  ASSERT_EQ(trend->count(), 8);
+  for (int i = 5; i < 8; ++i) {
+    EXPECT_EQ(trend->second_line()[static_cast<size_t>(i)], 995000) << i;
+    EXPECT_EQ(trend->bars()[static_cast<size_t>(i)], 0) << i;
+  }
+}
+
+TEST_F(IndexTrendTest, StylusMovesTheCursorInEitherPane) {
+  Deliver(Trend({{1001000, 10}, {1002000, 30}, {1003000, 60}}));
+  const int y_price = (price->plot().top + price->plot().bottom) / 2;
+  const int y_volume = (volume->plot().top + volume->plot().bottom) / 2;
+  // A pixel right of point i's column: the index under x is rounded toward minus infinity.
+  auto x = [&](int i) { return volume->PointX(i) + 1; };
+  EXPECT_EQ(trend->HitHandle(x(1), y_price, nullptr, true), 1);
+  EXPECT_EQ(trend->cursor(), 1);
+  EXPECT_TRUE(readout->visible());
+  trend->MoveHandle(1, x(2), y_volume, nullptr);
+  EXPECT_EQ(trend->cursor(), 2);
+  // A point beyond the day so far leaves the cursor where it is.
+  trend->MoveHandle(1, x(100), y_volume, nullptr);
+  EXPECT_EQ(trend->cursor(), 2);
+  EXPECT_EQ(trend->HitHandle(x(0), y_volume, nullptr, true), 1);
+  EXPECT_EQ(trend->cursor(), 0);
+  // Below both panes (the time labels) the press is not the chart's.
+  EXPECT_EQ(trend->HitHandle(100, 295, nullptr, true), 0);
+  EXPECT_EQ(trend->HitHandle(price->PointX(1), y_price, nullptr, false), 0) << "hover";
+}
+
+TEST_F(IndexTrendTest, PushGapsBeforeAnyBreadthReplyTouchOnlyPricesAndVolumes) {
+  Deliver(Trend({{1001000, 10}}));
+  Deliver(Push({Update(4, 1002000, 20)}));
+  EXPECT_EQ(trend->count(), 5);
+  EXPECT_TRUE(trend->second_line().empty());
+  EXPECT_TRUE(trend->bars().empty());
 }
 
 TEST_F(IndexTrendTest, CursorKeysAndTheReadout) {

@@ -144,6 +144,49 @@ TEST(TrendPackets, PointCountsAreCutToTheBytesAndTheDay) {
   EXPECT_TRUE(MultiTrendReply::Parse(Bytes(full.begin(), full.begin() + 120))->points.empty());
 }
 
+TEST(TrendPackets, BreadthTrendPointsByType) {
+  const std::vector<BreadthTrendPoint> points{{1000, 10, 7, -3}, {1001, 20, 300, 9}};
+  struct Case {
+    RequestType type;
+    size_t size;
+    std::vector<BreadthTrendPoint> read;  // as the reader gives them back
+  };
+  const Case cases[] = {
+      {0x0601, 14, {{1000, 10, 7, -3}, {1001, 20, 300, 9}}},
+      {0x0602, 12, {{1000, 10, 7, 0}, {1001, 20, 300, 0}}},  // one series: b is not sent
+      {0x0603, 16, {{1000, 10, 7, -3}, {1001, 20, 300, 9}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    ReplyHeader header;
+    header.type = c.type;
+    const Bytes reply = BuildBreadthTrendReply(header, {}, points);
+    HandBytes hand;
+    hand.Header(c.type);
+    HandZeros(hand, 110);
+    hand.U16(2);
+    for (const BreadthTrendPoint& p : points) {
+      hand.U32(p.value).U32(p.volume);
+      if (c.type == 0x0601)
+        hand.U16(0).U16(static_cast<uint16_t>(p.a)).U16(static_cast<uint16_t>(p.b));
+      if (c.type == 0x0602) hand.U32(p.a);
+      if (c.type == 0x0603) hand.U32(p.a).U32(p.b);
+    }
+    EXPECT_EQ(reply, hand.bytes);
+    EXPECT_EQ(reply.size(), 112 + 2 * c.size);
+    const auto parsed = BreadthTrendReply::Parse(reply);
+    ASSERT_TRUE(parsed.has_value());
+    ASSERT_EQ(parsed->size(), 2u);
+    EXPECT_EQ(parsed->operator[](0), c.read[0]);
+    EXPECT_EQ(parsed->operator[](1), c.read[1]);
+    // Cut inside the second point: only the first is read.
+    EXPECT_EQ(BreadthTrendReply::Parse(Bytes(reply.begin(), reply.end() - 1))->size(), 1u);
+  }
+  ReplyHeader other;
+  other.type = request_type::kIndexTrend;
+  EXPECT_FALSE(BreadthTrendReply::Parse(BuildIndexTrendReply(other, {}, Points(2))));
+}
+
 TEST(TrendPackets, IndexQuoteBlockCarriesBreadthWhereTheIndexBlockReadsIt) {
   IndexBlock block{100, 110, 90, 105, 5000, 6000, 300, 200, 650, 12345, 23456, 650};
   const QuoteBlock quote = QuoteBlockOfIndex(block, -77, 1);

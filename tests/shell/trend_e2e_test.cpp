@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "base/gbk_codec.h"
 #include "e2e_harness.h"
 #include "station/market.h"
 #include "station/station_options.h"
@@ -75,6 +76,9 @@ TEST(TrendEndToEnd, EveryTrendPageHoldsTheMarketsDayAfterTheClose) {
       // 上证走势 (kind 17), then the cursor on its last point.
       "command 32779\nwait-reply 0x0600 20000\ndump dapan.json\n"
       "key Left\ndump cursor.json\n"
+      // Esc hides the cursor; Home, no longer the chart's, steps to the previous overview
+      // page: 上证180 (kind 16).
+      "key Esc\nkey Home\nwait-reply 0x0600 20000\ndump home.json\n"
       // 深证分类指数走势 (33): six replies.
       "command 32812\n"
       "wait-reply 0x0D00 20000\nwait-reply 0x0D00 20000\nwait-reply 0x0D00 20000\n"
@@ -109,6 +113,17 @@ TEST(TrendEndToEnd, EveryTrendPageHoldsTheMarketsDayAfterTheClose) {
   const std::string cursor = ActivePage(run.files.at("cursor.json"), "CDaPanPageView");
   EXPECT_EQ(Field(cursor, "CDrawIndexTrend", "cursor"), 240);
   EXPECT_NE(cursor.find("\"readout_shown\":true"), std::string::npos);
+
+  const std::string home = ActivePage(run.files.at("home.json"), "CDaPanPageView");
+  ASSERT_FALSE(home.empty());
+  EXPECT_NE(home.find("\"kind\":16,"), std::string::npos);
+  int sh180 = -1;
+  for (int i = 0; i < static_cast<int>(m.securities().size()); ++i)
+    if (m.security(i).is_index() && m.security(i).name == yilan::base::Utf8ToGbk("上证180"))
+      sh180 = i;
+  ASSERT_GE(sh180, 0);
+  EXPECT_EQ(Field(home, "CDrawIndexTrend", "count"), 241);
+  EXPECT_EQ(Field(home, "CDrawIndexTrend", "last"), m.security(sh180).quote.last);
 
   // The six Shenzhen indices after the first three.
   const auto mul = Securities(ActivePage(run.files.at("mul.json"), "CBigMulIndexPageView"));

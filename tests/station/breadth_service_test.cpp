@@ -1,4 +1,4 @@
-// The station's analysis answers (0x0202, 0x0401 .. 0x0403, 0x0601 .. 0x0603, 0x0700): each
+// The station's analysis answers (0x0202, 0x0401 .. 0x0403, 0x0700): each
 // carries the minute history, ends in the live quote the pushes carry, and subscribes what its
 // page follows.
 #include "station/breadth_service.h"
@@ -7,9 +7,10 @@
 
 #include <cmath>
 
-#include "protocol/breadth_replies.h"
+#include "protocol/analysis_replies.h"
 #include "protocol/request_header.h"
 #include "protocol/request_type.h"
+#include "protocol/trend_replies.h"
 #include "station/trend_service.h"
 
 namespace yilan::station {
@@ -128,54 +129,6 @@ TEST(BreadthService, StockForcesFollowTheBookOfEachMinute) {
   EXPECT_TRUE(StockForcesOf(m, -1).empty());
 }
 
-TEST(BreadthService, IndexBreadthRepliesCarryTheRecordedBreadth) {
-  StationService service(SmallMarket(kAt1510), AccountBook::Guest());
-  service.AdvanceTo(kAt1510);
-  const Market& m = service.market();
-  const MinuteHistory& h = m.history();
-  const int index = m.MainIndexOf(kShenzhenMarket);
-  const Security& s = m.security(index);
-  const SecurityCode code = CodeOf(s);
-  ASSERT_EQ(h.count(), 241);
-
-  const Answer ls = Ask(service, rt::kBreadthLongShort, code);
-  const auto ls_reply = protocol::LongShortReply::Parse(ls.replies[0]);
-  ASSERT_TRUE(ls_reply);
-  EXPECT_EQ(ls.session.subscription, IndexPageSubscription(m, index));
-  EXPECT_EQ(ls_reply->block.last, s.quote.last);
-  ASSERT_EQ(ls_reply->points.size(), 241u);
-
-  const Answer adl = Ask(service, rt::kBreadthAdl, code);
-  const auto adl_reply = protocol::AdlReply::Parse(adl.replies[0]);
-  ASSERT_TRUE(adl_reply);
-  ASSERT_EQ(adl_reply->points.size(), 241u);
-
-  const Answer force = Ask(service, rt::kBreadthBuySellForce, code);
-  const auto force_reply = protocol::IndexForceReply::Parse(force.replies[0]);
-  ASSERT_TRUE(force_reply);
-  ASSERT_EQ(force_reply->points.size(), 241u);
-
-  int moved = 0;
-  for (int p = 0; p < 241; ++p) {
-    const MinutePoint mp = h.At(index, p);
-    const Breadth b = h.BreadthAt(index, p);
-    const auto l = ls_reply->points[static_cast<size_t>(p)];
-    EXPECT_EQ(l.price, mp.price);
-    EXPECT_EQ(l.volume, mp.volume);
-    EXPECT_EQ(l.first, b.rising);
-    EXPECT_EQ(l.second, b.falling);
-    EXPECT_EQ(adl_reply->points[static_cast<size_t>(p)].adl, b.adl);
-    EXPECT_EQ(force_reply->points[static_cast<size_t>(p)].buy, b.buy_force);
-    EXPECT_EQ(force_reply->points[static_cast<size_t>(p)].sell, b.sell_force);
-    if (p > 0 && b.adl != h.BreadthAt(index, p - 1).adl) ++moved;
-  }
-  EXPECT_GT(moved, 100) << "the advance-decline line should move through the day";
-  // The last point is the live state the pushes carry.
-  EXPECT_EQ(ls_reply->points[240].first, s.quote.breadth.rising);
-  EXPECT_EQ(adl_reply->points[240].adl, s.quote.breadth.adl);
-  EXPECT_EQ(force_reply->points[240].buy, s.quote.breadth.buy_force);
-}
-
 TEST(BreadthService, LeadTrendCarriesTheUnweightedLineAndTheCounts) {
   StationService service(SmallMarket(kAt1510), AccountBook::Guest());
   service.AdvanceTo(kAt1510);
@@ -189,9 +142,10 @@ TEST(BreadthService, LeadTrendCarriesTheUnweightedLineAndTheCounts) {
   EXPECT_EQ(reply->head.high, s.quote.high);
   EXPECT_EQ(reply->head.low, s.quote.low);
   EXPECT_EQ(reply->head.value, s.quote.last);
-  ASSERT_EQ(reply->points.size(), 241u);
-  EXPECT_EQ(reply->points[240].first, s.quote.breadth.rising);
-  EXPECT_EQ(reply->points[240].second, s.quote.breadth.falling);
+  ASSERT_EQ(reply->size(), 241u);
+  EXPECT_EQ((*reply)[240].value, s.quote.last);
+  EXPECT_EQ((*reply)[240].first, s.quote.breadth.rising);
+  EXPECT_EQ((*reply)[240].second, s.quote.breadth.falling);
 
   // The closing line from the members' live quotes, independently of the history.
   const std::vector<int> members = m.MembersOf(index);
@@ -206,7 +160,7 @@ TEST(BreadthService, LeadTrendCarriesTheUnweightedLineAndTheCounts) {
     ++traded;
   }
   ASSERT_GT(traded, 0);
-  EXPECT_EQ(reply->points[240].line_change, std::llround(sum / traded));
+  EXPECT_EQ((*reply)[240].change, std::llround(sum / traded));
   EXPECT_EQ(SecondLineOf(m, index).size(), 241u);
 }
 
@@ -246,21 +200,14 @@ TEST(BreadthService, UnknownCodesGetEmptyAnswersAndCodelessRequestsAreRefused) {
         return protocol::ParseBuySellReply(reply).empty();
       case rt::kAnalysis3:
         return protocol::StockForceReply::Parse(reply)->points.empty();
-      case rt::kBreadthLongShort:
-        return protocol::LongShortReply::Parse(reply)->points.empty();
-      case rt::kBreadthAdl:
-        return protocol::AdlReply::Parse(reply)->points.empty();
-      case rt::kBreadthBuySellForce:
-        return protocol::IndexForceReply::Parse(reply)->points.empty();
       case rt::kLeadIndicator:
-        return protocol::LeadTrendReply::Parse(reply)->points.empty();
+        return protocol::LeadTrendReply::Parse(reply)->size() == 0;
       default:
         return protocol::ParseMinuteDetailReply(reply).empty();
     }
   };
   for (protocol::RequestType type :
-       {rt::kBigTickDetail, rt::kAnalysis1, rt::kAnalysis2, rt::kAnalysis3, rt::kBreadthLongShort,
-        rt::kBreadthAdl, rt::kBreadthBuySellForce, rt::kLeadIndicator}) {
+       {rt::kBigTickDetail, rt::kAnalysis1, rt::kAnalysis2, rt::kAnalysis3, rt::kLeadIndicator}) {
     SCOPED_TRACE(type);
     ASSERT_TRUE(IsBreadthRequest(type));
     const Answer a = Ask(service, type, unknown);

@@ -100,6 +100,45 @@ TEST(TrendService, IndexTrendCarriesTheHistoryAndSubscribesThePanelsIndices) {
   EXPECT_EQ(session.subscription, (std::vector<int>{-1, -1, -1, -1}));
 }
 
+TEST(TrendService, BreadthTrendsCarryTheHistorysBreadthAndSubscribeLikeTheIndexTrend) {
+  StationService service(SmallMarket(kAt1510), AccountBook::Guest());
+  service.AdvanceTo(kAt1510);
+  const Market& m = service.market();
+  const int index = IndexNamed(m, "上证Ａ股");
+  for (protocol::RequestType type :
+       {rt::kBreadthLongShort, rt::kBreadthAdl, rt::kBreadthBuySellForce}) {
+    SCOPED_TRACE(type);
+    ClientSession session;
+    std::vector<Payload> replies;
+    ASSERT_EQ(service.Handle(
+                  session, protocol::BuildCodeRequest(type, 3, CodeOf(m.security(index))), replies),
+              "");
+    ASSERT_EQ(replies.size(), 1u);
+    const auto reply = protocol::BreadthTrendReply::Parse(replies[0]);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->type, type);
+    ASSERT_EQ(reply->size(), 241u);
+    int moved = 0;
+    for (size_t p = 0; p < 241; ++p) {
+      const Breadth b = m.history().BreadthAt(index, static_cast<int>(p));
+      const protocol::BreadthTrendPoint got = (*reply)[p];
+      EXPECT_EQ(got.value, m.history().At(index, static_cast<int>(p)).price);
+      const protocol::BreadthTrendPoint expected =
+          type == rt::kBreadthLongShort
+              ? protocol::BreadthTrendPoint{got.value, got.volume, b.rising, b.falling}
+          : type == rt::kBreadthAdl
+              ? protocol::BreadthTrendPoint{got.value, got.volume, static_cast<int32_t>(b.adl), 0}
+              : protocol::BreadthTrendPoint{got.value, got.volume,
+                                            static_cast<int32_t>(b.buy_force),
+                                            static_cast<int32_t>(b.sell_force)};
+      EXPECT_EQ(got, expected) << p;
+      moved += got.a != 0;
+    }
+    EXPECT_GT(moved, 100);
+    EXPECT_EQ(session.subscription, IndexPageSubscription(m, index));
+  }
+}
+
 TEST(TrendService, MultiTrendAnswersEveryCodeAtItsPosition) {
   StationService service(SmallMarket(kAt1510), AccountBook::Guest());
   service.AdvanceTo(kAt1510);

@@ -436,18 +436,32 @@ void CDrawCurve::DrawTrendPriceAxis(host::Surface& surface, const host::Rect& cl
   const std::vector<AxisLabel> labels = TrendPriceLabels(centre, per_row);
   const std::vector<std::string> percents =
       percent ? TrendPercentLabels(centre, per_row) : std::vector<std::string>{};
+  auto color_of = [&](int j) { return j < rows / 2 ? below : (j == rows / 2 ? at : above); };
+  // The decimals of every row in the small font first, then the integer parts and percentages
+  // in the big one: one font change per pass instead of two per row.
+  std::vector<int> integer_right(static_cast<size_t>(rows + 1), p.left - 2);
+  surface.SelectFont(small);
+  const int small_cy = surface.TextExtent("0").cy;
   for (int j = 0; j <= rows; ++j) {
-    const host::ColorRef color = j < rows / 2 ? below : (j == rows / 2 ? at : above);
-    surface.SetTextColor(color);
-    const int y = geometry_.RowY(j);
     const AxisLabel& label = labels[static_cast<size_t>(j)];
-    if (!label.integer.empty()) DrawSplitLabel(surface, label, p.left - 2, y, big, small);
-    if (percent && !percents[static_cast<size_t>(j)].empty()) {
-      surface.SelectFont(big);
-      const std::string& text = percents[static_cast<size_t>(j)];
-      const host::Size size = surface.TextExtent(text);
-      surface.TextOut(p.right + 2, y - size.cy / 2, text);
+    if (label.integer.empty() || label.decimals.empty()) continue;
+    surface.SetTextColor(color_of(j));
+    const int width = surface.TextExtent(label.decimals).cx;
+    integer_right[static_cast<size_t>(j)] -= width;
+    surface.TextOut(p.left - 2 - width, geometry_.RowY(j) - small_cy / 2, label.decimals);
+  }
+  surface.SelectFont(big);
+  const int big_cy = surface.TextExtent("0").cy;
+  for (int j = 0; j <= rows; ++j) {
+    surface.SetTextColor(color_of(j));
+    const int y = geometry_.RowY(j) - big_cy / 2;
+    const AxisLabel& label = labels[static_cast<size_t>(j)];
+    if (!label.integer.empty()) {
+      const int width = surface.TextExtent(label.integer).cx;
+      surface.TextOut(integer_right[static_cast<size_t>(j)] - width, y, label.integer);
     }
+    if (percent && !percents[static_cast<size_t>(j)].empty())
+      surface.TextOut(p.right + 2, y, percents[static_cast<size_t>(j)]);
   }
 }
 

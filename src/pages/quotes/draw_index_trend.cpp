@@ -77,34 +77,62 @@ void CDrawIndexTrend::OnReply(const PageReply& reply, CBasePageView* page) {
   namespace rt = protocol::request_type;
   if (reply.type() == rt::kIndexTrend) {
     LoadTrend(reply, page);
+  } else if (reply.type() == rt::kLeadIndicator) {
+    LoadLeadTrend(reply, page);
   } else if (reply.type() == rt::kQuoteUpdate) {
     TakeUpdate(reply, page);
+  }
+}
+
+void CDrawIndexTrend::LoadPoint(int i, int32_t price, int32_t volume) {
+  const size_t k = static_cast<size_t>(i);
+  volumes_[k] = 0;
+  if (volume != 0) {
+    volumes_[k] = static_cast<int32_t>(int64_t{volume} - last_volume_);
+    last_volume_ = volume;
+  }
+  if (volumes_[k] != 0 || price != 0) {
+    prices_[k] = price;
+  } else {
+    prices_[k] = i == 0 ? security_.previous_close : prices_[k - 1];
   }
 }
 
 void CDrawIndexTrend::LoadTrend(const PageReply& reply, CBasePageView* page) {
   const auto trend = protocol::IndexTrendReply::Parse(reply.payload, prices_.size());
   if (!trend) return;
-  const protocol::TrendPointList& points = trend->points;
-  count_ = static_cast<int>(points.size());
+  count_ = static_cast<int>(trend->points.size());
   last_volume_ = 0;
   for (int i = 0; i < count_; ++i) {
-    const protocol::TrendPoint p = points[static_cast<size_t>(i)];
-    int32_t& vol = volumes_[static_cast<size_t>(i)];
-    vol = 0;
-    if (p.volume != 0) {
-      vol = static_cast<int32_t>(static_cast<int64_t>(p.volume) - last_volume_);
-      last_volume_ = p.volume;
-    }
-    int32_t& price = prices_[static_cast<size_t>(i)];
-    if (vol != 0 || p.price != 0) {
-      price = p.price;
-    } else {
-      price = i == 0 ? security_.previous_close : prices_[static_cast<size_t>(i) - 1];
-    }
+    const protocol::TrendPoint p = trend->points[static_cast<size_t>(i)];
+    LoadPoint(i, p.price, p.volume);
   }
   if (cursor_ >= count_) MoveCursor(count_ - 1, page);
   GiveData(0, trend->block.high, trend->block.low, page);
+}
+
+void CDrawIndexTrend::LoadLeadTrend(const PageReply& reply, CBasePageView* page) {
+  const auto trend = protocol::LeadTrendReply::Parse(reply.payload, prices_.size());
+  if (!trend) return;
+  if (second_.empty()) {
+    second_.assign(prices_.size(), 0);
+    bars_.assign(prices_.size(), 0);
+  }
+  count_ = static_cast<int>(trend->size());
+  last_volume_ = 0;
+  // The second line's change of a point that gives none (0) is that of the point before; the
+  // running value lives here, the reply stays as it came.
+  int32_t change = 0;
+  for (int i = 0; i < count_; ++i) {
+    const protocol::LeadTrendPoint p = (*trend)[static_cast<size_t>(i)];
+    LoadPoint(i, p.value, p.volume);
+    if (p.change != 0 || i == 0) change = p.change;
+    second_[static_cast<size_t>(i)] =
+        static_cast<int32_t>(security_.previous_close * (1 + change * 0.0001));
+    bars_[static_cast<size_t>(i)] = int32_t{p.first} - p.second;
+  }
+  if (cursor_ >= count_) MoveCursor(count_ - 1, page);
+  GiveData(0, trend->head.high, trend->head.low, page);
 }
 
 void CDrawIndexTrend::TakeUpdate(const PageReply& reply, CBasePageView* page) {
@@ -130,6 +158,13 @@ void CDrawIndexTrend::TakeUpdate(const PageReply& reply, CBasePageView* page) {
         prices_[static_cast<size_t>(i)] = prices_[static_cast<size_t>(i) - 1];
         volumes_[static_cast<size_t>(i)] = 0;
       }
+      // The second line and the bars exist only after a 0x0700 reply.
+      if (!second_.empty()) {
+        for (int i = count_; i <= m; ++i) {
+          second_[static_cast<size_t>(i)] = second_[static_cast<size_t>(i) - 1];
+          bars_[static_cast<size_t>(i)] = 0;
+        }
+      }
       prices_[static_cast<size_t>(m)] = u.quote.last;
       volumes_[static_cast<size_t>(m)] = static_cast<int32_t>(int64_t{volume} - last_volume_);
       count_ = m + 1;
@@ -153,6 +188,11 @@ void CDrawIndexTrend::GiveData(int first_changed, int32_t high, int32_t low, CBa
   price.day_low = low;
   price.series_count = 1;
   price.series[0] = prices_;
+  if (!second_.empty()) {
+    price.series_count = 3;
+    price.series[1] = second_;
+    price.series[2] = bars_;
+  }
   price_->SetData(price, page);
   CurveSeriesSet volume = price;
   volume.series_count = 2;

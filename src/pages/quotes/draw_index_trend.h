@@ -1,7 +1,8 @@
 // CDrawIndexTrend: the intraday trend of one index as one display object: a price pane and a
 // volume pane stacked over a strip of time labels, a cursor the keys and the stylus move, and a
-// readout table that shows the values under the cursor. It takes the index trend reply 0x0600
-// and the pushed updates of its subscription position.
+// readout table that shows the values under the cursor. It takes the index trend reply 0x0600,
+// the index trend with breadth 0x0700 (which adds a second index line and breadth bars), and the
+// pushed updates of its subscription position.
 #pragma once
 
 #include <cstdint>
@@ -48,11 +49,17 @@ class CDrawIndexTrend : public CDrawObj {
   bool cursor_shown() const { return cursor_ >= 0; }
   const std::vector<int32_t>& prices() const { return prices_; }
   const std::vector<int32_t>& volumes() const { return volumes_; }
+  // Empty until the first 0x0700 reply.
+  const std::vector<int32_t>& second_line() const { return second_; }
+  const std::vector<int32_t>& bars() const { return bars_; }
   const TrendTimeAxis& axis() const { return axis_; }
 
  private:
   void Layout(CBasePageView* page);
   void LoadTrend(const PageReply& reply, CBasePageView* page);
+  void LoadLeadTrend(const PageReply& reply, CBasePageView* page);
+  // Rule for one point of a full load: minute volume and price from the cumulative volume.
+  void LoadPoint(int i, int32_t price, int32_t volume);
   void TakeUpdate(const PageReply& reply, CBasePageView* page);
   void GiveData(int first_changed, int32_t high, int32_t low, CBasePageView* page);
   void RefreshReadout(CBasePageView* page);
@@ -71,6 +78,8 @@ class CDrawIndexTrend : public CDrawObj {
   int count_ = 0;
   std::vector<int32_t> prices_;
   std::vector<int32_t> volumes_;
+  std::vector<int32_t> second_;
+  std::vector<int32_t> bars_;
   int32_t last_volume_ = 0;
   int cursor_ = -1;
 };

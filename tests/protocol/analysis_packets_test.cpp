@@ -1,12 +1,12 @@
-// The analysis and breadth packets (0x0202, 0x0401 .. 0x0403, 0x0601 .. 0x0603, 0x0700): their
-// layouts against bytes written by hand, and the bounded reading of every point count.
+// The analysis packets (0x0202, 0x0401 .. 0x0403): their layouts against bytes written by hand,
+// and the bounded reading of every point count.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
 #include "hand_packets.h"
-#include "protocol/breadth_replies.h"
+#include "protocol/analysis_replies.h"
 #include "protocol/request_type.h"
 
 namespace yilan::protocol {
@@ -26,48 +26,7 @@ ReplyHeader Header(RequestType type, int16_t sequence) {
   return header;
 }
 
-TEST(BreadthPackets, IndexBreadthRepliesLayout) {
-  const IndexBlock block{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  auto head = [&](uint16_t type) {
-    HandBytes hand;
-    hand.Header(type, 3);
-    HandZeros(hand, 36);
-    hand.U32(1).U32(2).U32(3).U32(4).U32(5).U32(6).U16(7).U16(8).U16(9).U32(10).U32(11);
-    HandZeros(hand, 90);
-    hand.U16(12);
-    HandZeros(hand, 110);
-    hand.U16(2);
-    return hand;
-  };
-
-  // Long-short: a negative falling count must survive as signed.
-  const std::vector<BreadthPoint> ls = {{1000, 10, 0, 300, 200}, {1010, 25, 0, 150, -1}};
-  HandBytes ls_hand = head(0x0601);
-  for (const BreadthPoint& p : ls)
-    ls_hand.U32(p.price).U32(p.volume).U16(0).U16(p.first).U16(static_cast<uint16_t>(p.second));
-  EXPECT_EQ(BuildLongShortReply(Header(request_type::kBreadthLongShort, 3), block, ls),
-            ls_hand.bytes);
-  const auto ls_reply = LongShortReply::Parse(ls_hand.bytes);
-  ASSERT_TRUE(ls_reply);
-  EXPECT_EQ(ls_reply->block, block);
-  EXPECT_EQ(ls_reply->points.Copy(), ls);
-
-  const std::vector<AdlPoint> adl = {{1000, 10, -40}, {1010, 25, 77}};
-  HandBytes adl_hand = head(0x0602);
-  for (const AdlPoint& p : adl)
-    adl_hand.U32(p.price).U32(p.volume).U32(static_cast<uint32_t>(p.adl));
-  EXPECT_EQ(BuildAdlReply(Header(request_type::kBreadthAdl, 3), block, adl), adl_hand.bytes);
-  EXPECT_EQ(AdlReply::Parse(adl_hand.bytes)->points.Copy(), adl);
-
-  const std::vector<ForcePoint> force = {{1000, 10, 500, 600}, {1010, 25, 700, 100}};
-  HandBytes force_hand = head(0x0603);
-  for (const ForcePoint& p : force) force_hand.U32(p.price).U32(p.volume).U32(p.buy).U32(p.sell);
-  EXPECT_EQ(BuildIndexForceReply(Header(request_type::kBreadthBuySellForce, 3), block, force),
-            force_hand.bytes);
-  EXPECT_EQ(IndexForceReply::Parse(force_hand.bytes)->points.Copy(), force);
-}
-
-TEST(BreadthPackets, StockAnalysisTrendLayout) {
+TEST(AnalysisPackets, StockAnalysisTrendLayout) {
   AnalysisQuote head;
   head.ticks[10] = {5, 1234, 900, 1233, 1235};
   head.minute = 5;
@@ -113,32 +72,12 @@ TEST(BreadthPackets, StockAnalysisTrendLayout) {
   EXPECT_EQ(AnalysisQuote::Parse(with_forces), head);
 }
 
-TEST(BreadthPackets, BuySellLeadAndMinuteDetailLayout) {
+TEST(AnalysisPackets, BuySellAndMinuteDetailLayout) {
   const std::vector<BuySellPoint> forces = {{10, 20}, {-1, 40}};
   HandBytes bs;
   bs.Header(0x0402, 2).U16(2).U32(10).U32(20).U32(0xFFFFFFFF).U32(40);
   EXPECT_EQ(BuildBuySellReply(Header(request_type::kAnalysis2, 2), forces), bs.bytes);
   EXPECT_EQ(ParseBuySellReply(bs.bytes).Copy(), forces);
-
-  const LeadHead lead{3000, 2900, 2950};
-  const std::vector<BreadthPoint> points = {{2950, 100, 12, 400, 300}, {2960, 200, -3, 410, 290}};
-  HandBytes lh;
-  lh.Header(0x0700, 6);
-  HandZeros(lh, 32);
-  lh.U32(3000).U32(2900).U32(2950);
-  HandZeros(lh, 102);
-  lh.U16(2);
-  for (const BreadthPoint& p : points)
-    lh.U32(p.price)
-        .U32(p.volume)
-        .U16(static_cast<uint16_t>(p.line_change))
-        .U16(p.first)
-        .U16(p.second);
-  EXPECT_EQ(BuildLeadTrendReply(Header(request_type::kLeadIndicator, 6), lead, points), lh.bytes);
-  const auto lead_reply = LeadTrendReply::Parse(lh.bytes);
-  ASSERT_TRUE(lead_reply);
-  EXPECT_EQ(lead_reply->head, lead);
-  EXPECT_EQ(lead_reply->points.Copy(), points);
 
   const std::vector<MinuteRecord> minutes = {{1000, 100, 100000, 5, 6}, {1001, 300, 300300, 7, 4}};
   HandBytes md;
@@ -151,7 +90,7 @@ TEST(BreadthPackets, BuySellLeadAndMinuteDetailLayout) {
 
 // Every layout reads at most the whole points its bytes hold and at most a day's minutes, and
 // nothing when the count's top bit is set.
-TEST(BreadthPackets, PointCountsAreBounded) {
+TEST(AnalysisPackets, PointCountsAreBounded) {
   struct Layout {
     const char* name;
     Bytes full;  // 300 points announced and present
@@ -159,9 +98,7 @@ TEST(BreadthPackets, PointCountsAreBounded) {
     size_t point_size;
     std::function<std::optional<size_t>(const Bytes&)> read;
   };
-  const ReplyHeader header = Header(request_type::kBreadthAdl, 0);
-  const std::vector<BreadthPoint> bp(300);
-  const std::vector<AdlPoint> ap(300);
+  const ReplyHeader header = Header(request_type::kAnalysis1, 0);
   const std::vector<ForcePoint> fp(300);
   const std::vector<TrendPoint> tp(300);
   const std::vector<BuySellPoint> sp(300);
@@ -171,20 +108,12 @@ TEST(BreadthPackets, PointCountsAreBounded) {
     return reply->points.size();
   };
   const Layout layouts[] = {
-      {"0x0601", BuildLongShortReply(header, {}, bp), 110, 14,
-       [&](const Bytes& b) { return size_of(LongShortReply::Parse(b)); }},
-      {"0x0602", BuildAdlReply(header, {}, ap), 110, 12,
-       [&](const Bytes& b) { return size_of(AdlReply::Parse(b)); }},
-      {"0x0603", BuildIndexForceReply(header, {}, fp), 110, 16,
-       [&](const Bytes& b) { return size_of(IndexForceReply::Parse(b)); }},
       {"0x0401", BuildStockTrendReply(header, {}, tp), 28, 8,
        [&](const Bytes& b) { return size_of(StockTrendReply::Parse(b)); }},
       {"0x0403", BuildStockForceReply(header, {}, fp), 28, 16,
        [&](const Bytes& b) { return size_of(StockForceReply::Parse(b)); }},
       {"0x0402", BuildBuySellReply(header, sp), 28, 8,
        [](const Bytes& b) { return std::optional<size_t>(ParseBuySellReply(b).size()); }},
-      {"0x0700", BuildLeadTrendReply(header, {}, bp), 102, 14,
-       [&](const Bytes& b) { return size_of(LeadTrendReply::Parse(b)); }},
       {"0x0202", BuildMinuteDetailReply(header, mr), 28, 16,
        [](const Bytes& b) { return std::optional<size_t>(ParseMinuteDetailReply(b).size()); }},
   };

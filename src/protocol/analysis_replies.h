@@ -1,9 +1,8 @@
-// The minute-by-minute replies of the intraday analysis pages: the index breadth trends
-// 0x0601 (long-short counts), 0x0602 (advance-decline line) and 0x0603 (buying and selling
-// force), the single-security analysis trends 0x0401 (price and volume) and 0x0403 (with the
-// forces), the forces alone 0x0402, the leading-indicator trend 0x0700 and the minute detail
-// 0x0202. Offsets count from the first byte of the reply, header included; bytes between the
-// fields are written as zeros.
+// The minute-by-minute replies of the single-security analysis page and the minute detail:
+// 0x0401 (price and volume), 0x0403 (with the buying and selling force), the forces alone 0x0402
+// and one record per minute 0x0202. (The index breadth trends 0x0601 .. 0x0603 and 0x0700 are
+// read in trend_replies.h.) Offsets count from the first byte of the reply, header included; bytes
+// between the fields are written as zeros.
 //
 // Every point count is 16 bits: a count with its top bit set means none, and a list never holds
 // more points than the bytes present or than a trading day has minutes.
@@ -25,37 +24,7 @@
 
 namespace yilan::protocol {
 
-// A minute with breadth counts (0x0601 and 0x0700, 14 bytes). `line_change` is the change of the
-// unweighted second index line from the previous close in 0.01 % (0x0700 only; 0x0601 leaves it
-// 0); `first` and `second` are the rising and falling member counts.
-struct BreadthPoint {
-  static constexpr size_t kSize = 14;
-
-  int32_t price = 0;
-  int32_t volume = 0;
-  int16_t line_change = 0;
-  int16_t first = 0;
-  int16_t second = 0;
-
-  static BreadthPoint Read(ByteReader& reader);
-  void Write(ByteWriter& writer) const;
-  friend bool operator==(const BreadthPoint&, const BreadthPoint&) = default;
-};
-
-// A minute with the advance-decline line (0x0602, 12 bytes).
-struct AdlPoint {
-  static constexpr size_t kSize = 12;
-
-  int32_t price = 0;
-  int32_t volume = 0;
-  int32_t adl = 0;
-
-  static AdlPoint Read(ByteReader& reader);
-  void Write(ByteWriter& writer) const;
-  friend bool operator==(const AdlPoint&, const AdlPoint&) = default;
-};
-
-// A minute with buying and selling force (0x0603 and 0x0403, 16 bytes).
+// A minute with buying and selling force (0x0403, 16 bytes).
 struct ForcePoint {
   static constexpr size_t kSize = 16;
 
@@ -135,35 +104,6 @@ class PointList {
   std::span<const uint8_t> points_;
 };
 
-// Replies 0x0601 .. 0x0603: the index block at 36 (day's high at 40, low at 44), the count at
-// 110, the points from 112; the header's type tells the point layout.
-template <class Point>
-struct IndexBreadthReply {
-  static constexpr size_t kCountOffset = 110;
-  static constexpr size_t kPointsOffset = 112;
-
-  IndexBlock block;
-  PointList<Point> points;
-
-  // nullopt when the payload ends before the count.
-  static std::optional<IndexBreadthReply> Parse(std::span<const uint8_t> payload) {
-    if (payload.size() < kCountOffset + 2) return std::nullopt;
-    const std::optional<IndexBlock> block = ParseIndexHead(payload);
-    if (!block) return std::nullopt;
-    return IndexBreadthReply{*block, PointList<Point>::Of(payload, kCountOffset, kPointsOffset)};
-  }
-};
-using LongShortReply = IndexBreadthReply<BreadthPoint>;
-using AdlReply = IndexBreadthReply<AdlPoint>;
-using IndexForceReply = IndexBreadthReply<ForcePoint>;
-
-std::vector<uint8_t> BuildLongShortReply(const ReplyHeader& header, const IndexBlock& block,
-                                         std::span<const BreadthPoint> points);
-std::vector<uint8_t> BuildAdlReply(const ReplyHeader& header, const IndexBlock& block,
-                                   std::span<const AdlPoint> points);
-std::vector<uint8_t> BuildIndexForceReply(const ReplyHeader& header, const IndexBlock& block,
-                                          std::span<const ForcePoint> points);
-
 // Replies 0x0401 (TrendPoint) and 0x0403 (ForcePoint): the count at 28, the analysis head of the
 // quote panels (latest trades, minute, outer and inner volume, QuoteBlock with the day's high at
 // 246, low at 250 and the volume unit at 314) and the points from 316.
@@ -198,21 +138,6 @@ inline PointList<BuySellPoint> ParseBuySellReply(std::span<const uint8_t> payloa
 }
 std::vector<uint8_t> BuildBuySellReply(const ReplyHeader& header,
                                        std::span<const BuySellPoint> points);
-
-// Reply 0x0700: the leading head (day's high at 32, low at 36, leading value at 40), the count at
-// 102, the breadth points from 104.
-struct LeadTrendReply {
-  static constexpr size_t kCountOffset = 102;
-  static constexpr size_t kPointsOffset = 104;
-
-  LeadHead head;
-  PointList<BreadthPoint> points;
-
-  // nullopt when the payload ends before the count.
-  static std::optional<LeadTrendReply> Parse(std::span<const uint8_t> payload);
-};
-std::vector<uint8_t> BuildLeadTrendReply(const ReplyHeader& header, const LeadHead& head,
-                                         std::span<const BreadthPoint> points);
 
 // Reply 0x0202: the count at 28, one record per trading minute from 30.
 inline constexpr size_t kMinuteDetailCountOffset = 28;

@@ -1,4 +1,4 @@
-// The analysis and breadth replies (0x0202, 0x0401 .. 0x0403, 0x0601 .. 0x0603, 0x0700) on
+// The analysis replies (0x0202, 0x0401 .. 0x0403) on
 // arbitrary bytes, read as the client reads them: no read past the input, never more points than
 // the bytes or a day hold, and whatever is read is written back by the station's writers into
 // bytes that read the same again.
@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "protocol/breadth_replies.h"
+#include "protocol/analysis_replies.h"
 
 namespace {
 
@@ -21,16 +21,6 @@ template <class Point>
 void CheckBounds(const PointList<Point>& list, size_t points_offset, size_t size) {
   Require(list.size() <= kTrendCapacity);
   Require(list.empty() || points_offset + list.size() * Point::kSize <= size);
-}
-
-template <class Reply, class Build>
-void CheckIndexReply(std::span<const uint8_t> bytes, const ReplyHeader& header, Build build) {
-  const auto reply = Reply::Parse(bytes);
-  if (!reply) return;
-  CheckBounds(reply->points, Reply::kPointsOffset, bytes.size());
-  const auto points = reply->points.Copy();
-  const auto again = Reply::Parse(build(header, reply->block, points));
-  Require(again && again->block == reply->block && again->points.Copy() == points);
 }
 
 template <class Reply, class Build>
@@ -51,12 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(copy);
   const ReplyHeader header = ReplyHeader::Parse(bytes).value_or(ReplyHeader{});
 
-  CheckIndexReply<LongShortReply>(bytes, header, BuildLongShortReply);
-  CheckIndexReply<AdlReply>(bytes, header, BuildAdlReply);
-  CheckIndexReply<IndexForceReply>(bytes, header, BuildIndexForceReply);
   CheckStockReply<StockTrendReply>(bytes, header, BuildStockTrendReply);
   CheckStockReply<StockForceReply>(bytes, header, BuildStockForceReply);
-  CheckStockReply<LeadTrendReply>(bytes, header, BuildLeadTrendReply);
 
   const auto forces = ParseBuySellReply(bytes);
   CheckBounds(forces, kBuySellPointsOffset, size);

@@ -1,4 +1,4 @@
-#include "protocol/breadth_replies.h"
+#include "protocol/analysis_replies.h"
 
 namespace yilan::protocol {
 
@@ -31,18 +31,6 @@ void WriteCountedPoints(ByteWriter& writer, size_t count_offset, size_t points_o
 }
 
 template <class Point>
-std::vector<uint8_t> BuildIndexBreadth(const ReplyHeader& header, const IndexBlock& block,
-                                       std::span<const Point> points) {
-  using Reply = IndexBreadthReply<Point>;
-  ByteWriter writer(Reply::kPointsOffset + points.size() * Point::kSize);
-  header.Write(writer);
-  writer.PadTo(kIndexHeadOffset);
-  block.Write(writer);
-  WriteCountedPoints(writer, Reply::kCountOffset, Reply::kPointsOffset, points);
-  return writer.Take();
-}
-
-template <class Point>
 std::vector<uint8_t> BuildAnalysisTrend(const ReplyHeader& header, const AnalysisQuote& head,
                                         std::span<const Point> points) {
   using Reply = AnalysisTrendReply<Point>;
@@ -57,38 +45,6 @@ std::vector<uint8_t> BuildAnalysisTrend(const ReplyHeader& header, const Analysi
 }
 
 }  // namespace
-
-BreadthPoint BreadthPoint::Read(ByteReader& reader) {
-  BreadthPoint p;
-  p.price = reader.I32();
-  p.volume = reader.I32();
-  p.line_change = reader.I16();
-  p.first = reader.I16();
-  p.second = reader.I16();
-  return p;
-}
-
-void BreadthPoint::Write(ByteWriter& writer) const {
-  writer.I32(price);
-  writer.I32(volume);
-  writer.I16(line_change);
-  writer.I16(first);
-  writer.I16(second);
-}
-
-AdlPoint AdlPoint::Read(ByteReader& reader) {
-  AdlPoint p;
-  p.price = reader.I32();
-  p.volume = reader.I32();
-  p.adl = reader.I32();
-  return p;
-}
-
-void AdlPoint::Write(ByteWriter& writer) const {
-  writer.I32(price);
-  writer.I32(volume);
-  writer.I32(adl);
-}
 
 ForcePoint ForcePoint::Read(ByteReader& reader) {
   ForcePoint p;
@@ -136,21 +92,6 @@ void MinuteRecord::Write(ByteWriter& writer) const {
   writer.I16(falling);
 }
 
-std::vector<uint8_t> BuildLongShortReply(const ReplyHeader& header, const IndexBlock& block,
-                                         std::span<const BreadthPoint> points) {
-  return BuildIndexBreadth(header, block, points);
-}
-
-std::vector<uint8_t> BuildAdlReply(const ReplyHeader& header, const IndexBlock& block,
-                                   std::span<const AdlPoint> points) {
-  return BuildIndexBreadth(header, block, points);
-}
-
-std::vector<uint8_t> BuildIndexForceReply(const ReplyHeader& header, const IndexBlock& block,
-                                          std::span<const ForcePoint> points) {
-  return BuildIndexBreadth(header, block, points);
-}
-
 std::vector<uint8_t> BuildStockTrendReply(const ReplyHeader& header, const AnalysisQuote& head,
                                           std::span<const TrendPoint> points) {
   return BuildAnalysisTrend(header, head, points);
@@ -166,21 +107,6 @@ std::vector<uint8_t> BuildBuySellReply(const ReplyHeader& header,
   ByteWriter writer(kBuySellPointsOffset + points.size() * BuySellPoint::kSize);
   header.Write(writer);
   WriteCountedPoints(writer, kBuySellCountOffset, kBuySellPointsOffset, points);
-  return writer.Take();
-}
-
-std::optional<LeadTrendReply> LeadTrendReply::Parse(std::span<const uint8_t> payload) {
-  if (payload.size() < kCountOffset + 2) return std::nullopt;
-  const std::optional<LeadHead> head = LeadHead::Parse(payload);
-  if (!head) return std::nullopt;
-  return LeadTrendReply{*head, PointList<BreadthPoint>::Of(payload, kCountOffset, kPointsOffset)};
-}
-
-std::vector<uint8_t> BuildLeadTrendReply(const ReplyHeader& header, const LeadHead& head,
-                                         std::span<const BreadthPoint> points) {
-  ByteWriter writer(LeadTrendReply::kPointsOffset + points.size() * BreadthPoint::kSize);
-  writer.Bytes(BuildLeadReply(header, head));
-  WriteCountedPoints(writer, LeadTrendReply::kCountOffset, LeadTrendReply::kPointsOffset, points);
   return writer.Take();
 }
 
