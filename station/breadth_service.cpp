@@ -101,30 +101,10 @@ void AnswerLead(StationService& service, ClientSession& session, int index, uint
       protocol::BuildLeadTrendReply(service.Header(rt::kLeadIndicator, sequence), head, points));
 }
 
-void AnswerMinuteDetail(StationService& service, ClientSession& session, int security,
-                        uint8_t sequence, std::vector<Payload>& replies) {
-  const Market& market = service.market();
-  const MinuteHistory& history = market.history();
-  Subscribe(service, session, {security}, sequence);
-  std::vector<protocol::MinuteRecord> records;
-  if (security >= 0) {
-    records.resize(static_cast<size_t>(history.count()));
-    for (int m = 0; m < history.count(); ++m) {
-      const MinutePoint p = history.At(security, m);
-      const Breadth b = history.BreadthAt(security, m);
-      records[static_cast<size_t>(m)] = {p.price, Wire32(p.volume), Wire32(p.amount),
-                                         Wire16(b.rising), Wire16(b.falling)};
-    }
-  }
-  replies.push_back(
-      protocol::BuildMinuteDetailReply(service.Header(rt::kBigTickDetail, sequence), records));
-}
-
 }  // namespace
 
 bool IsBreadthRequest(protocol::RequestType type) {
   switch (type) {
-    case rt::kBigTickDetail:
     case rt::kAnalysis1:
     case rt::kAnalysis2:
     case rt::kAnalysis3:
@@ -142,9 +122,6 @@ std::string HandleBreadthRequest(StationService& service, ClientSession& session
   if (codes.empty()) return "analysis request without a code";
   const int security = service.market().Find(codes[0].type, codes[0].Chars());
   switch (type) {
-    case rt::kBigTickDetail:
-      AnswerMinuteDetail(service, session, security, sequence, replies);
-      break;
     case rt::kAnalysis1:
     case rt::kAnalysis2:
     case rt::kAnalysis3:

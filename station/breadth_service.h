@@ -5,8 +5,6 @@
 //                    (0x0403 with the buying and selling force of every minute)
 //   0x0402           the buying and selling force of every minute alone
 //   0x0700           one index with its unweighted second line and breadth counts
-//   0x0202           one record per minute: price, cumulative volume and amount, and for an
-//                    index its rising and falling counts
 // Each answer subscribes the connection to what its page follows.
 #pragma once
 

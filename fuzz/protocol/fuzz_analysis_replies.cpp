@@ -1,4 +1,4 @@
-// The analysis replies (0x0202, 0x0401 .. 0x0403) on
+// The analysis replies (0x0401 .. 0x0403) on
 // arbitrary bytes, read as the client reads them: no read past the input, never more points than
 // the bytes or a day hold, and whatever is read is written back by the station's writers into
 // bytes that read the same again.
@@ -48,9 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckBounds(forces, kBuySellPointsOffset, size);
   Require(ParseBuySellReply(BuildBuySellReply(header, forces.Copy())).Copy() == forces.Copy());
 
-  const auto minutes = ParseMinuteDetailReply(bytes);
-  CheckBounds(minutes, kMinuteDetailRecordsOffset, size);
-  Require(ParseMinuteDetailReply(BuildMinuteDetailReply(header, minutes.Copy())).Copy() ==
-          minutes.Copy());
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "protocol/request_type.h"
 #include "protocol/station_info.h"
 #include "protocol/text_reply.h"
+#include "protocol/tick_detail.h"
 #include "protocol/trend_replies.h"
 #include "station/account_book.h"
 #include "station/request_log.h"
@@ -133,7 +134,7 @@ void CheckReply(std::span<const uint8_t> request, const std::vector<uint8_t>& re
       break;
     case rt::kBigTickDetail:
       Check(request_type == rt::kBigTickDetail);
-      Check(yilan::protocol::ParseMinuteDetailReply(reply).size() <= 241);
+      Check(yilan::protocol::MinuteRecordList::Of(reply).size() <= 241);
       break;
     case rt::kLeadIndicator: {
       Check(request_type == rt::kLeadIndicator);

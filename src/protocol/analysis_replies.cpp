@@ -74,24 +74,6 @@ void BuySellPoint::Write(ByteWriter& writer) const {
   writer.I32(sell);
 }
 
-MinuteRecord MinuteRecord::Read(ByteReader& reader) {
-  MinuteRecord r;
-  r.price = reader.I32();
-  r.volume = reader.I32();
-  r.amount = reader.I32();
-  r.rising = reader.I16();
-  r.falling = reader.I16();
-  return r;
-}
-
-void MinuteRecord::Write(ByteWriter& writer) const {
-  writer.I32(price);
-  writer.I32(volume);
-  writer.I32(amount);
-  writer.I16(rising);
-  writer.I16(falling);
-}
-
 std::vector<uint8_t> BuildStockTrendReply(const ReplyHeader& header, const AnalysisQuote& head,
                                           std::span<const TrendPoint> points) {
   return BuildAnalysisTrend(header, head, points);
@@ -107,14 +89,6 @@ std::vector<uint8_t> BuildBuySellReply(const ReplyHeader& header,
   ByteWriter writer(kBuySellPointsOffset + points.size() * BuySellPoint::kSize);
   header.Write(writer);
   WriteCountedPoints(writer, kBuySellCountOffset, kBuySellPointsOffset, points);
-  return writer.Take();
-}
-
-std::vector<uint8_t> BuildMinuteDetailReply(const ReplyHeader& header,
-                                            std::span<const MinuteRecord> records) {
-  ByteWriter writer(kMinuteDetailRecordsOffset + records.size() * MinuteRecord::kSize);
-  header.Write(writer);
-  WriteCountedPoints(writer, kMinuteDetailCountOffset, kMinuteDetailRecordsOffset, records);
   return writer.Take();
 }
 

@@ -1,8 +1,7 @@
-// The minute-by-minute replies of the single-security analysis page and the minute detail:
-// 0x0401 (price and volume), 0x0403 (with the buying and selling force), the forces alone 0x0402
-// and one record per minute 0x0202. (The index breadth trends 0x0601 .. 0x0603 and 0x0700 are
-// read in trend_replies.h.) Offsets count from the first byte of the reply, header included; bytes
-// between the fields are written as zeros.
+// The minute-by-minute replies of the single-security analysis page: 0x0401 (price and volume),
+// 0x0403 (with the buying and selling force) and the forces alone 0x0402. (The index breadth
+// trends 0x0601 .. 0x0603 and 0x0700 are read in trend_replies.h.) Offsets count from the first
+// byte of the reply, header included; bytes between the fields are written as zeros.
 //
 // Every point count is 16 bits: a count with its top bit set means none, and a list never holds
 // more points than the bytes present or than a trading day has minutes.
@@ -48,21 +47,6 @@ struct BuySellPoint {
   static BuySellPoint Read(ByteReader& reader);
   void Write(ByteWriter& writer) const;
   friend bool operator==(const BuySellPoint&, const BuySellPoint&) = default;
-};
-
-// One minute of the minute detail (0x0202, 16 bytes); the counts are 0 for a stock.
-struct MinuteRecord {
-  static constexpr size_t kSize = 16;
-
-  int32_t price = 0;
-  int32_t volume = 0;  // cumulative
-  int32_t amount = 0;  // cumulative
-  int16_t rising = 0;
-  int16_t falling = 0;
-
-  static MinuteRecord Read(ByteReader& reader);
-  void Write(ByteWriter& writer) const;
-  friend bool operator==(const MinuteRecord&, const MinuteRecord&) = default;
 };
 
 // Points of a received reply, read in place. Borrows the payload.
@@ -138,14 +122,5 @@ inline PointList<BuySellPoint> ParseBuySellReply(std::span<const uint8_t> payloa
 }
 std::vector<uint8_t> BuildBuySellReply(const ReplyHeader& header,
                                        std::span<const BuySellPoint> points);
-
-// Reply 0x0202: the count at 28, one record per trading minute from 30.
-inline constexpr size_t kMinuteDetailCountOffset = 28;
-inline constexpr size_t kMinuteDetailRecordsOffset = 30;
-inline PointList<MinuteRecord> ParseMinuteDetailReply(std::span<const uint8_t> payload) {
-  return PointList<MinuteRecord>::Of(payload, kMinuteDetailCountOffset, kMinuteDetailRecordsOffset);
-}
-std::vector<uint8_t> BuildMinuteDetailReply(const ReplyHeader& header,
-                                            std::span<const MinuteRecord> records);
 
 }  // namespace yilan::protocol

@@ -1,4 +1,4 @@
-// The analysis packets (0x0202, 0x0401 .. 0x0403): their layouts against bytes written by hand,
+// The analysis packets (0x0401 .. 0x0403): their layouts against bytes written by hand,
 // and the bounded reading of every point count.
 #include <gtest/gtest.h>
 
@@ -72,20 +72,12 @@ TEST(AnalysisPackets, StockAnalysisTrendLayout) {
   EXPECT_EQ(AnalysisQuote::Parse(with_forces), head);
 }
 
-TEST(AnalysisPackets, BuySellAndMinuteDetailLayout) {
+TEST(AnalysisPackets, BuySellLayout) {
   const std::vector<BuySellPoint> forces = {{10, 20}, {-1, 40}};
   HandBytes bs;
   bs.Header(0x0402, 2).U16(2).U32(10).U32(20).U32(0xFFFFFFFF).U32(40);
   EXPECT_EQ(BuildBuySellReply(Header(request_type::kAnalysis2, 2), forces), bs.bytes);
   EXPECT_EQ(ParseBuySellReply(bs.bytes).Copy(), forces);
-
-  const std::vector<MinuteRecord> minutes = {{1000, 100, 100000, 5, 6}, {1001, 300, 300300, 7, 4}};
-  HandBytes md;
-  md.Header(0x0202, 1).U16(2);
-  for (const MinuteRecord& r : minutes)
-    md.U32(r.price).U32(r.volume).U32(r.amount).U16(r.rising).U16(r.falling);
-  EXPECT_EQ(BuildMinuteDetailReply(Header(request_type::kBigTickDetail, 1), minutes), md.bytes);
-  EXPECT_EQ(ParseMinuteDetailReply(md.bytes).Copy(), minutes);
 }
 
 // Every layout reads at most the whole points its bytes hold and at most a day's minutes, and
@@ -102,7 +94,6 @@ TEST(AnalysisPackets, PointCountsAreBounded) {
   const std::vector<ForcePoint> fp(300);
   const std::vector<TrendPoint> tp(300);
   const std::vector<BuySellPoint> sp(300);
-  const std::vector<MinuteRecord> mr(300);
   auto size_of = [](const auto& reply) -> std::optional<size_t> {
     if (!reply) return std::nullopt;
     return reply->points.size();
@@ -114,8 +105,6 @@ TEST(AnalysisPackets, PointCountsAreBounded) {
        [&](const Bytes& b) { return size_of(StockForceReply::Parse(b)); }},
       {"0x0402", BuildBuySellReply(header, sp), 28, 8,
        [](const Bytes& b) { return std::optional<size_t>(ParseBuySellReply(b).size()); }},
-      {"0x0202", BuildMinuteDetailReply(header, mr), 28, 16,
-       [](const Bytes& b) { return std::optional<size_t>(ParseMinuteDetailReply(b).size()); }},
   };
   struct Case {
     const char* what;

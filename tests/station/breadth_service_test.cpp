@@ -1,4 +1,4 @@
-// The station's analysis answers (0x0202, 0x0401 .. 0x0403, 0x0700): each
+// The station's analysis answers (0x0401 .. 0x0403, 0x0700): each
 // carries the minute history, ends in the live quote the pushes carry, and subscribes what its
 // page follows.
 #include "station/breadth_service.h"
@@ -164,30 +164,6 @@ TEST(BreadthService, LeadTrendCarriesTheUnweightedLineAndTheCounts) {
   EXPECT_EQ(SecondLineOf(m, index).size(), 241u);
 }
 
-TEST(BreadthService, MinuteDetailHasOneRecordPerMinute) {
-  StationService service(SmallMarket(kAt1510), AccountBook::Guest());
-  service.AdvanceTo(kAt1510);
-  const Market& m = service.market();
-  const int index = m.MainIndexOf(kShanghaiMarket);
-  const int stock = m.categories(kShanghaiMarket)[1].start + 7;
-  for (int i : {index, stock}) {
-    const Security& s = m.security(i);
-    SCOPED_TRACE(s.code_text());
-    const Answer a = Ask(service, rt::kBigTickDetail, CodeOf(s));
-    EXPECT_EQ(a.session.subscription, std::vector<int>{i});
-    const auto records = protocol::ParseMinuteDetailReply(a.replies[0]).Copy();
-    ASSERT_EQ(records.size(), 241u);
-    for (size_t p = 1; p < records.size(); ++p) {
-      EXPECT_GE(records[p].volume, records[p - 1].volume);
-      EXPECT_GE(records[p].amount, records[p - 1].amount);
-    }
-    EXPECT_EQ(records[240].price, s.quote.last);
-    EXPECT_EQ(records[240].volume, s.quote.volume);
-    EXPECT_EQ(records[240].rising, s.is_index() ? s.quote.breadth.rising : 0);
-    EXPECT_EQ(records[240].falling, s.is_index() ? s.quote.breadth.falling : 0);
-  }
-}
-
 TEST(BreadthService, UnknownCodesGetEmptyAnswersAndCodelessRequestsAreRefused) {
   StationService service(SmallMarket(kAt1030), AccountBook::Guest());
   service.AdvanceTo(kAt1030);
@@ -203,11 +179,11 @@ TEST(BreadthService, UnknownCodesGetEmptyAnswersAndCodelessRequestsAreRefused) {
       case rt::kLeadIndicator:
         return protocol::LeadTrendReply::Parse(reply)->size() == 0;
       default:
-        return protocol::ParseMinuteDetailReply(reply).empty();
+        return false;
     }
   };
   for (protocol::RequestType type :
-       {rt::kBigTickDetail, rt::kAnalysis1, rt::kAnalysis2, rt::kAnalysis3, rt::kLeadIndicator}) {
+       {rt::kAnalysis1, rt::kAnalysis2, rt::kAnalysis3, rt::kLeadIndicator}) {
     SCOPED_TRACE(type);
     ASSERT_TRUE(IsBreadthRequest(type));
     const Answer a = Ask(service, type, unknown);
