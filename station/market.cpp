@@ -332,6 +332,15 @@ void Market::AddBonds(uint8_t market, int count) {
   }
 }
 
+std::vector<int> Market::MembersOf(int index) const {
+  std::vector<int> members;
+  for (size_t i = 0; i < index_members_of_.size(); ++i) {
+    const std::vector<int>& of = index_members_of_[i];
+    if (std::find(of.begin(), of.end(), index) != of.end()) members.push_back(static_cast<int>(i));
+  }
+  return members;
+}
+
 void Market::LinkIndices() {
   index_members_of_.assign(securities_.size(), {});
   index_state_.assign(securities_.size(), {});

@@ -154,6 +154,9 @@ class Market {
   // The first record of the market's index category; its quote carries the market's totals.
   int MainIndexOf(uint8_t market) const { return categories(market)[0].start; }
 
+  // The members of index `index`, in table order (empty for a security).
+  std::vector<int> MembersOf(int index) const;
+
   // Every point of the day so far, as the market ran.
   const MinuteHistory& history() const { return history_; }
 

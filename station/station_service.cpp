@@ -18,6 +18,7 @@
 #include "protocol/station_info.h"
 #include "station/bond_interest_service.h"
 #include "station/info_service.h"
+#include "station/breadth_service.h"
 #include "station/ranking_service.h"
 #include "station/trend_service.h"
 
@@ -267,6 +268,9 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
     default:
       if (protocol::GroupOf(header->type) == 0x0B)
         return HandleInfoRequest(*this, request, replies);
+      if (IsBreadthRequest(header->type))
+        return HandleBreadthRequest(*this, session, request, header->type, header->sequence,
+                                    replies);
       return {};
   }
 }

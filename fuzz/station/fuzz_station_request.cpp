@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/login_message.h"
+#include "protocol/analysis_replies.h"
 #include "protocol/byte_reader.h"
 #include "protocol/byte_writer.h"
 #include "protocol/code_table.h"
@@ -20,6 +21,8 @@
 #include "protocol/request_type.h"
 #include "protocol/station_info.h"
 #include "protocol/text_reply.h"
+#include "protocol/tick_detail.h"
+#include "protocol/trend_replies.h"
 #include "station/account_book.h"
 #include "station/request_log.h"
 #include "station/station_service.h"
@@ -111,6 +114,32 @@ void CheckReply(std::span<const uint8_t> request, const std::vector<uint8_t>& re
       const auto view = yilan::protocol::BoxReplyView::Of(reply);
       Check(view.has_value() && view->size() <= std::min<size_t>(Load16(request, 8), 20));
       Check(view->box() != 0 && (view->box() & (view->box() - 1)) == 0 && view->box() <= 256);
+      break;
+    }
+    case rt::kAnalysis1: {
+      Check(request_type == rt::kAnalysis1);
+      const auto trend = yilan::protocol::StockTrendReply::Parse(reply);
+      Check(trend.has_value() && trend->points.size() <= 241);
+      break;
+    }
+    case rt::kAnalysis3: {
+      Check(request_type == rt::kAnalysis3);
+      const auto trend = yilan::protocol::StockForceReply::Parse(reply);
+      Check(trend.has_value() && trend->points.size() <= 241);
+      break;
+    }
+    case rt::kAnalysis2:
+      Check(request_type == rt::kAnalysis2);
+      Check(yilan::protocol::ParseBuySellReply(reply).size() <= 241);
+      break;
+    case rt::kBigTickDetail:
+      Check(request_type == rt::kBigTickDetail);
+      Check(yilan::protocol::MinuteRecordList::Of(reply).size() <= 241);
+      break;
+    case rt::kLeadIndicator: {
+      Check(request_type == rt::kLeadIndicator);
+      const auto lead = yilan::protocol::LeadTrendReply::Parse(reply);
+      Check(lead.has_value() && lead->size() <= 241);
       break;
     }
     case yilan::protocol::kHistoryDayTrend: {
