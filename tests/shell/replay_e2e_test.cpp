@@ -68,6 +68,13 @@ TEST(ReplayEndToEnd, AReplayedSessionShowsTheRecordedPagesAtTheSameScriptPoints)
       EXPECT_EQ(replayed.files.at(dump), recorded.files.at(dump)) << dump;
     }
   }
+  // 深Ａ报价 was never asked for while recording: its request goes unanswered, and the status
+  // line says so.
+  const ClientRun other =
+      RunClient(1, "wait-reply 0x0CC0 20000\ntype 3\nkey Enter\ndump dump.json\nquit\n",
+                "unanswered", WithArgs(kUserList + " --replay " + file.string()));
+  ASSERT_EQ(other.status, 0) << other.err;
+  EXPECT_TRUE(Has(other.dump, "回放: 请求 0x0300 在记录中没有回答")) << other.dump;
   std::filesystem::remove(file);
 }
 
