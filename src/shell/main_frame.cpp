@@ -8,6 +8,7 @@
 #include "base/gbk_codec.h"
 #include "base/message_target.h"
 #include "host/application.h"
+#include "host/file_chooser.h"
 #include "host/message_box.h"
 #include "host/resources.h"
 #include "host/surface.h"
@@ -17,6 +18,7 @@
 #include "resources/resource_data.h"
 #include "resources/shell_resource_ids.h"
 #include "shell/comm_settings_dialog.h"
+#include "shell/export_file.h"
 #include "shell/menu_page_view.h"
 #include "shell/operator_notice.h"
 #include "shell/page_routing.h"
@@ -296,6 +298,16 @@ bool CMainFrame::ReplayFrom(const std::string& path, double speed, std::string& 
   return true;
 }
 
+bool CMainFrame::ExportActivePage(const std::string& path, std::string& error) {
+  const pages::CBasePageView* page = ActiveView();
+  const std::string csv = page != nullptr ? page->ExportCsv() : std::string();
+  if (csv.empty()) {
+    error = "当前页面没有可导出的数据";
+    return false;
+  }
+  return WriteFileReplacing(path, csv, error);
+}
+
 bool CMainFrame::RunCommSettings() {
   CCommSettingsDialog dialog(store_, "HQ_Server", this);
   return dialog.DoModal() == host::IDOK;
@@ -333,6 +345,13 @@ bool CMainFrame::OnCommand(unsigned id, unsigned code) {
     case kCmdUserStocks: {
       tools::CUserStockDialog dialog(Codes(), store_, this);
       dialog.DoModal();
+      return true;
+    }
+    case kCmdExport: {
+      const std::string path = host::ChooseSaveFile("导出数据", "yilan.csv");
+      if (path.empty()) return true;
+      if (std::string error; !ExportActivePage(path, error))
+        session_view_.ShowMessageBox(error, "导出数据");
       return true;
     }
     case kCmdHoldings: {

@@ -54,6 +54,7 @@ inline constexpr unsigned kCmdExit = 57665;
 
 inline constexpr unsigned kCmdUserStocks = 32800;  // 设定自选股
 inline constexpr unsigned kCmdHoldings = 33108;    // 设定浮动盈亏
+inline constexpr unsigned kCmdExport = 33120;      // 导出数据 (Ctrl+S)
 inline constexpr unsigned kCmdToolBar = 59392;     // 工具条
 inline constexpr unsigned kCmdAutoScroll = 33104;  // 设置自动翻屏的选项
 inline constexpr unsigned kCmdOperatorNotice = 32908;
@@ -95,6 +96,9 @@ class CMainFrame : public host::Window, public pages::PageFrame {
   // `error` (the offset of a fault in a recording included) when that cannot be done.
   bool RecordTo(const std::string& path, std::string& error);
   bool ReplayFrom(const std::string& path, double speed, std::string& error);
+  // Writes what the active page shows to `path` as CSV; false with `error` (UTF-8) when the
+  // page shows nothing to export or the file cannot be written.
+  bool ExportActivePage(const std::string& path, std::string& error);
   CInfoStatusBar& info_bar() { return info_bar_; }
   CIndexStatusBar& index_bar() { return index_bar_; }
   CTitleStatusBar& title_bar() { return title_bar_; }
