@@ -212,9 +212,22 @@ uint32_t PriceHistory::ListingDate(const Market& market, int security) const {
 }
 
 PriceHistory::Cache& PriceHistory::CacheOf(const Market& market, int security) {
-  auto [it, inserted] = cache_.try_emplace(security);
-  if (inserted) BuildDaily(market, security, it->second);
-  return it->second;
+  auto found = cache_.find(security);
+  if (found == cache_.end()) {
+    // A client walking the whole market would otherwise keep every history: the least
+    // recently asked one makes room, and is generated again, the same, if asked again.
+    if (cache_.size() >= capacity_) {
+      auto oldest = cache_.begin();
+      for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+        if (it->second.last_used < oldest->second.last_used) oldest = it;
+      }
+      cache_.erase(oldest);
+    }
+    found = cache_.try_emplace(security).first;
+    BuildDaily(market, security, found->second);
+  }
+  found->second.last_used = ++uses_;
+  return found->second;
 }
 
 void PriceHistory::BuildDaily(const Market& market, int security, Cache& cache) const {

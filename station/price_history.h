@@ -6,6 +6,7 @@
 // security's history is generated on its first request and kept.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -75,6 +76,11 @@ class PriceHistory {
 
   // Bytes held by the generated histories (for the station's reports and benchmarks).
   size_t MemoryBytes() const;
+  size_t cached_securities() const { return cache_.size(); }
+
+  // At most this many securities keep their history (about 300 KB each with 20 minute days).
+  static constexpr size_t kDefaultCapacity = 400;
+  void set_capacity(size_t securities) { capacity_ = std::max<size_t>(1, securities); }
 
  private:
   struct Cache {
@@ -83,6 +89,7 @@ class PriceHistory {
     std::vector<Bar> monthly;
     std::array<std::vector<Bar>, 4> minutes;  // 5, 15, 30, 60
     bool minutes_built = false;
+    uint64_t last_used = 0;
   };
   Cache& CacheOf(const Market& market, int security);
   void BuildDaily(const Market& market, int security, Cache& cache) const;
@@ -94,6 +101,8 @@ class PriceHistory {
   uint64_t seed_;
   uint32_t trading_date_;
   int minute_history_days_;
+  size_t capacity_ = kDefaultCapacity;
+  uint64_t uses_ = 0;
   std::unordered_map<int, Cache> cache_;
 };
 

@@ -16,6 +16,7 @@
 #include "protocol/request_header.h"
 #include "protocol/request_type.h"
 #include "protocol/station_info.h"
+#include "station/bond_interest_service.h"
 #include "station/info_service.h"
 #include "station/ranking_service.h"
 #include "station/trend_service.h"
@@ -222,6 +223,16 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
       return {};
     case rt::kReport:
       return HandleQuotes(session, request, header->sequence, replies);
+    case rt::kBondInterest: {
+      const std::optional<protocol::SecurityType> market =
+          protocol::ParseBondInterestRequest(request);
+      if (!market) return "bond interest request without its item";
+      replies.push_back(protocol::BuildBondInterestReply(
+          Header(rt::kBondInterest, header->sequence),
+          BondInterestTable(market_, *market, trading_date_, options_.seed),
+          kBondInterestRecordLength));
+      return {};
+    }
     case rt::kIndexTrend:
       return HandleIndexTrend(*this, session, request, header->sequence, replies);
     case rt::kBreadthLongShort:
@@ -232,6 +243,8 @@ std::string StationService::Handle(ClientSession& session, std::span<const uint8
       return HandleMultiTrend(*this, session, request, header->sequence, replies);
     case rt::kTickDetail:
       return HandleTickDetail(session, request, header->sequence, replies);
+    case rt::kBigTickDetail:
+      return HandleMinuteDetail(session, request, header->sequence, replies);
     case rt::kRanking1:
     case rt::kRanking2:
     case rt::kRanking3:

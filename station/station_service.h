@@ -92,6 +92,9 @@ class StationService {
   // Reply 0x0201 for the request's security, which becomes the connection's subscription.
   std::string HandleTickDetail(ClientSession& session, std::span<const uint8_t> request,
                                uint8_t sequence, std::vector<Payload>& replies);
+  // Reply 0x0202 likewise, one record per minute so far.
+  std::string HandleMinuteDetail(ClientSession& session, std::span<const uint8_t> request,
+                                 uint8_t sequence, std::vector<Payload>& replies);
 
   StationOptions options_;
   AccountBook accounts_;

@@ -1,12 +1,14 @@
-// The tick detail rows, the price-level list and the price-volume chart's levels and geometry on
-// arbitrary bytes read as a 0x0201 reply and as a pushed update: nothing is read past the
-// payload, every text fits its buffer, levels stay in descending order, bars stay inside the
-// plot and hit tests name a level or none.
+// The tick detail rows, the minute detail rows, the price-level list and the price-volume chart's
+// levels and geometry on arbitrary bytes read as a 0x0201 reply and as a pushed update: nothing is
+// read past the payload, every text fits its buffer, levels stay in descending order, bars stay
+// inside the plot and hit tests name a level or none.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <vector>
 
+#include "pages/quotes/minute_rows.h"
 #include "pages/quotes/price_volume_model.h"
 #include "pages/quotes/tick_rows.h"
 #include "protocol/tick_detail.h"
@@ -53,6 +55,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         builder.Next(t, row);
         for (int c = 0; c < pages::kTickColumnCount; ++c) {
           Require(row.size[static_cast<size_t>(c)] < 24);
+        }
+      }
+    }
+
+    std::vector<protocol::MinuteRecord> minutes;
+    const protocol::MinuteRecordList minute_list = protocol::MinuteRecordList::Of(payload);
+    for (size_t i = 0; i < minute_list.size(); ++i) minutes.push_back(minute_list[i]);
+    std::vector<protocol::QuoteUpdate> update_records;
+    for (size_t i = 0; i < updates.size(); ++i) update_records.push_back(updates[i]);
+    for (int step : {1, 5}) {
+      pages::MinuteRows rows;
+      rows.SetSecurity(security, step);
+      rows.ApplyReply(minutes);
+      Require(rows.size() <= static_cast<int>(minutes.size()));
+      for (int r : rows.ApplyUpdates(update_records)) Require(r >= 0 && r < rows.size());
+      // Pushes never grow the rows past the day.
+      Require(rows.size() <= std::max<int>(static_cast<int>(minutes.size()), 241));
+      pages::MinuteRowText text;
+      for (int r = 0; r < rows.size(); ++r) {
+        rows.Texts(r, text);
+        for (int c = 0; c < pages::kMinuteColumnCount; ++c) {
+          Require(text.size[static_cast<size_t>(c)] < 24);
         }
       }
     }

@@ -2,11 +2,13 @@
 // station reads them and the three reply layouts and the 0x0F00 reply as the client reads them.
 // No read past the input; whatever a reader accepts is written back into bytes that read the
 // same again.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <vector>
 
+#include "analysis/kline_series.h"
 #include "protocol/kline_packets.h"
 
 namespace {
@@ -33,6 +35,29 @@ void ReplyRoundTrip(std::span<const uint8_t> payload, bool index) {
   Require(again->bars == copy.bars);
   Require(again->trend == copy.trend);
   Require(again->bars.empty() || again->has_amounts);
+
+  // The chart's history takes the bars twice over (the second time as if older or newer) and a
+  // push, in a minute period and in the daily one: it stays in date order.
+  std::vector<yilan::analysis::KLineRecord> records;
+  for (const KLineBar& b : reply->bars) {
+    records.push_back({b.date, b.open, b.high, b.low, b.close, b.volume, b.amount});
+  }
+  yilan::analysis::MarketClock clock;
+  clock.date = 20270104;
+  for (int period : {yilan::analysis::kKLine5Minutes, yilan::analysis::kKLineDay}) {
+    yilan::analysis::KLineSeries series(period);
+    series.Accept(records, reply->has_amounts, clock);
+    series.SetCursor(series.size() / 2, true);
+    series.Accept(records, reply->has_amounts, clock);
+    series.SetLastCumulativeVolume(reply->head.quote.volume);
+    if (!records.empty()) {
+      const KLineBar& b = reply->bars.back();
+      series.ApplyPush({b.date & 0xFF, b.close, b.volume, b.high & 0xFFFF}, clock);
+    }
+    Require(series.keys().size() == series.records().size());
+    Require(std::is_sorted(series.keys().begin(), series.keys().end()));
+    Require(series.cursor() < series.size());
+  }
 }
 
 }  // namespace

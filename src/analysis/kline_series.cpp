@@ -10,8 +10,33 @@ namespace {
 constexpr int64_t kYearScale = 100000000;  // month, day, hour, minute below it
 constexpr int32_t kAmountNotSent = 0x140000;
 
-bool IsMinuteForm(int64_t value) {
+bool IsMinuteForm(int32_t value) {
   return value >= 0 && value < kYearScale && value / 10000 <= 1899;
+}
+
+// The sort key of a date field, without the year for a date that has none (month, day, hour,
+// minute); -1 when the date does not decode or its year is not above 1900. The same rules as
+// DecodeKLineDate, in integer steps: this runs once for every bar of a reply.
+int64_t KeyWithoutYear(int32_t value) {
+  if (value < 0) return -1;
+  int year = 0;
+  int32_t rest = value;  // month, day, hour, minute
+  if (value >= kYearScale) {
+    year = value / kYearScale + 1990;
+    rest = value % kYearScale;
+  } else if (value / 10000 > 1899) {
+    year = value / 10000;
+    const int month = value / 100 % 100;
+    const int day = value % 100;
+    if (year <= 1900 || month < 1 || month > 12 || day < 1 || day > 31) return -1;
+    return int64_t{value} * 10000;
+  }
+  const int month = rest / 1000000;
+  const int day = rest / 10000 % 100;
+  const int hour = rest / 100 % 100;
+  const int minute = rest % 100;
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 24 || minute > 60) return -1;
+  return int64_t{year} * kYearScale + rest;
 }
 
 int32_t Saturate(int64_t v) {
@@ -54,6 +79,34 @@ int KLinePeriodMinutes(int period) {
     default:
       return 0;
   }
+}
+
+KLinePeriodInfo KLinePeriodOf(int period) {
+  static constexpr const char* kNames[] = {
+      "5\xB7\xD6\xD6\xD3",  "15\xB7\xD6\xD6\xD3", "30\xB7\xD6\xD6\xD3",  // 5分钟 15分钟 30分钟
+      "60\xB7\xD6\xD6\xD3", "\xC8\xD5\xCF\xDF",   "\xD6\xDC\xCF\xDF",    // 60分钟 日线 周线
+      "\xD4\xC2\xCF\xDF"};                                               // 月线
+  static constexpr uint16_t kBases[] = {0x0930, 0x0940, 0x0950, 0x0960, 0, 0x0980, 0x0990};
+  KLinePeriodInfo info;
+  const bool known = period >= 1 && period <= 7;
+  if (known) info.name = kNames[period - 1];
+  if (period == kKLineDay) {
+    info.plain = 0x0911;
+    info.continuing = 0x0912;
+    info.opening = 0x0920;
+  } else {
+    const uint16_t base = known ? kBases[period - 1] : 0x0900;
+    info.plain = base | 1;
+    info.continuing = base | 2;
+    info.opening = base | 3;
+  }
+  // Codes outside the table keep the divisor of a day rather than none at all.
+  info.volume_divisor = period == kKLineWeek || period == kKLineMonth ? 10 : 1;
+  return info;
+}
+
+int16_t KLineRequestCount(int bars) {
+  return static_cast<int16_t>(-std::clamp(bars, 0, 32767));
 }
 
 int64_t KLineDate::SortKey() const {
@@ -143,27 +196,31 @@ void KLineSeries::SetCursor(int bar, bool shown) {
 
 int KLineSeries::Accept(std::span<const KLineRecord> bars, bool has_amounts,
                         const MarketClock& clock) {
-  // 1. Records whose date does not decode are dropped (minute dates are checked in a year that
-  // has every day; their own year comes below).
+  // 1. Records whose date does not decode are dropped; each kept one gets its sort key, which
+  // for a date without a year still lacks the year (added below).
   std::vector<KLineRecord> kept;
+  std::vector<int64_t> keys;
   kept.reserve(bars.size());
+  keys.reserve(bars.size());
   for (const KLineRecord& r : bars) {
-    const KLineDate d = DecodeKLineDate(r.date, 2000);
-    if (d.valid && d.year > 1900) kept.push_back(r);
+    const int64_t key = KeyWithoutYear(r.date);
+    if (key < 0) continue;
+    kept.push_back(r);
+    keys.push_back(key);
   }
   if (kept.empty()) return 0;
   const size_t n = kept.size();
 
-  // 2. Sort keys; dates without a year are stamped walking from the newest bar back, one year
-  // earlier at each step back over New Year.
-  std::vector<int64_t> keys(n);
+  // 2. Dates without a year are stamped walking from the newest bar back, one year earlier at
+  // each step back over New Year.
   int year = clock.Year();
   const int64_t newest = kept.back().date;
   if (IsMinuteForm(newest) && clock.Month() < newest / 1000000) --year;
   for (size_t i = n; i-- > 0;) {
-    const int64_t v = kept[i].date;
-    keys[i] = DecodeKLineDate(v, year).SortKey();
-    if (IsMinuteForm(v) && i > 0 && IsMinuteForm(kept[i - 1].date) && v < kept[i - 1].date) {
+    const int32_t v = kept[i].date;
+    if (!IsMinuteForm(v)) continue;
+    keys[i] += int64_t{year} * kYearScale;
+    if (i > 0 && IsMinuteForm(kept[i - 1].date) && v < kept[i - 1].date) {
       year = std::max(1990, year - 1);
     }
   }
@@ -210,18 +267,21 @@ int KLineSeries::Accept(std::span<const KLineRecord> bars, bool has_amounts,
   const int64_t cursor_key =
       cursor_shown_ && cursor_ >= 0 ? keys_[static_cast<size_t>(cursor_)] : -1;
   const int old_size = size();
-  std::vector<KLineRecord> records;
-  std::vector<int64_t> merged;
-  records.reserve(before + n + (records_.size() - after));
-  merged.reserve(records.capacity());
-  records.insert(records.end(), records_.begin(), records_.begin() + static_cast<long>(before));
-  merged.insert(merged.end(), keys_.begin(), keys_.begin() + static_cast<long>(before));
-  records.insert(records.end(), kept.begin(), kept.end());
-  merged.insert(merged.end(), keys.begin(), keys.end());
-  records.insert(records.end(), records_.begin() + static_cast<long>(after), records_.end());
-  merged.insert(merged.end(), keys_.begin() + static_cast<long>(after), keys_.end());
-  records_.swap(records);
-  keys_.swap(merged);
+  if (records_.empty()) {
+    records_.swap(kept);
+    keys_.swap(keys);
+  } else if (after - before == n) {
+    // As many bars as they replace: the arrays keep their length and place.
+    std::copy(kept.begin(), kept.end(), records_.begin() + static_cast<long>(before));
+    std::copy(keys.begin(), keys.end(), keys_.begin() + static_cast<long>(before));
+  } else {
+    const auto from = static_cast<long>(before);
+    const auto to = static_cast<long>(after);
+    records_.erase(records_.begin() + from, records_.begin() + to);
+    records_.insert(records_.begin() + from, kept.begin(), kept.end());
+    keys_.erase(keys_.begin() + from, keys_.begin() + to);
+    keys_.insert(keys_.begin() + from, keys.begin(), keys.end());
+  }
 
   // 5. A shown cursor stays on its bar (or moves by the bars added when its bar was replaced);
   // a hidden one goes to the newest bar.
@@ -298,6 +358,11 @@ int KLineSeries::ApplyPush(const KLinePush& push, const MarketClock& clock) {
     r.amount = Saturate(int64_t{r.amount} + AmountOf(push.price, hands));
     r.date = wire_date;
     keys_.back() = stamp.SortKey();
+  } else if (stamp.SortKey() < keys_.back()) {
+    // A push from before the newest bar (a history that runs past the market's date) opens
+    // nothing: the bars stay in date order.
+    last_cumulative_volume_ = push.cumulative_volume;
+    return -1;
   } else {
     KLineRecord r;
     r.date = wire_date;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "analysis/kline_record.h"
@@ -27,6 +28,19 @@ inline constexpr int kKLineWeek = 6;
 inline constexpr int kKLineMonth = 7;
 // Minutes per bar of a minute period; 0 for the others.
 int KLinePeriodMinutes(int period);
+
+// What the page needs of a period code: its name (GBK, empty for codes outside 1..7), the
+// request types, and the divisor of the volumes shown (10 for weeks and months, else 1).
+struct KLinePeriodInfo {
+  std::string name;
+  uint16_t plain = 0;       // follow-up request
+  uint16_t continuing = 0;  // older bars
+  uint16_t opening = 0;     // first request, with the quote head
+  int volume_divisor = 1;
+};
+KLinePeriodInfo KLinePeriodOf(int period);
+// The count field of a K-line request for `bars` bars: -bars, at most 32767 of them.
+int16_t KLineRequestCount(int bars);
 
 struct KLineDate {
   int year = 0;

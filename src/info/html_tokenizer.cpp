@@ -1,20 +1,11 @@
 #include "info/html_tokenizer.h"
 
+#include <array>
+
 #include "info/html_keywords.h"
 
 namespace yilan::info {
 namespace {
-
-bool IsGbkLead(unsigned char c) {
-  return c >= 0x81 && c <= 0xFE;
-}
-bool IsGbkTrail(unsigned char c) {
-  return c >= 0x40 && c <= 0xFE && c != 0x7F;
-}
-
-bool EndsTagWord(char c) {
-  return c == ' ' || c == '\n' || c == '>' || c == '=' || c == '+' || c == '-';
-}
 
 bool IsTagWordFollower(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -31,33 +22,30 @@ int HtmlTokenizer::EndOfInput(std::string& text) {
 }
 
 bool HtmlTokenizer::ScanWord(size_t& end) const {
+  // The bytes that end a word. The second byte of a GBK character (0x40 and above) is never one
+  // of them, so characters need no stepping; and a word that runs into the end of incomplete
+  // input is held back whatever its last byte, so a cut character needs no test of its own.
+  // The word's first byte never ends it: white space, angle brackets, quotes and signs were
+  // taken as tokens of their own before, and '&' starts an entity.
+  static constexpr auto kStops = [](std::string_view delimiters) {
+    std::array<bool, 256> stops{};
+    for (char c : delimiters) stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+  };
+  static constexpr std::array<bool, 256> kTagStops = kStops(" \n>=+-");
+  static constexpr std::array<bool, 256> kTextStops = kStops(" <\n&");
+  static constexpr std::array<bool, 256> kEntityStops = kStops(" <\n&;");
   const bool in_tag = depth_ > 0;
-  const bool entity = !in_tag && input_[cursor_] == '&';
-  size_t i = cursor_;
-  while (i < input_.size()) {
-    char c = input_[i];
-    if (in_tag) {
-      if (EndsTagWord(c)) break;
-    } else if (c == ' ' || c == '<' || c == '\n' || (c == '&' && i > cursor_) ||
-               (entity && c == ';')) {
-      break;
-    }
-    auto byte = static_cast<unsigned char>(c);
-    if (IsGbkLead(byte)) {
-      // A character's second byte is never one of the delimiters above, so stepping over
-      // pairs changes no word; it only tells a character cut at the end of a piece.
-      if (i + 1 < input_.size()) {
-        i += IsGbkTrail(static_cast<unsigned char>(input_[i + 1])) ? 2 : 1;
-        continue;
-      }
-      if (!complete_) return false;
-    }
-    ++i;
-  }
+  const std::array<bool, 256>& stops =
+      in_tag ? kTagStops : (input_[cursor_] == '&' ? kEntityStops : kTextStops);
+  const char* const data = input_.data();
+  const size_t size = input_.size();
+  size_t i = cursor_ + 1;
+  while (i < size && !stops[static_cast<unsigned char>(data[i])]) ++i;
   end = i;
   // Without the byte after it, an incomplete word might still grow or change its meaning
   // (a tag word followed by a blank, an entity's ';').
-  return complete_ || i < input_.size();
+  return complete_ || i < size;
 }
 
 int HtmlTokenizer::Next(std::string& text) {

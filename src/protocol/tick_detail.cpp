@@ -15,6 +15,40 @@ std::vector<uint8_t> BuildTickDetailReply(const ReplyHeader& header,
   return writer.Take();
 }
 
+MinuteRecord MinuteRecord::Read(ByteReader& reader) {
+  MinuteRecord m;
+  m.price = reader.I32();
+  m.volume = reader.I32();
+  m.amount = reader.I32();
+  m.rising = reader.I16();
+  m.falling = reader.I16();
+  return m;
+}
+
+void MinuteRecord::Write(ByteWriter& writer) const {
+  writer.I32(price);
+  writer.I32(volume);
+  writer.I32(amount);
+  writer.I16(rising);
+  writer.I16(falling);
+}
+
+std::vector<uint8_t> BuildMinuteDetailReply(const ReplyHeader& header,
+                                            std::span<const MinuteRecord> minutes) {
+  const size_t n = std::min(minutes.size(), kMaxTickRecords);
+  ByteWriter writer(kQuoteListRecordsOffset + n * MinuteRecord::kSize);
+  header.Write(writer);
+  writer.PadTo(kQuoteListCountOffset);
+  writer.I16(static_cast<int16_t>(n));
+  for (size_t i = 0; i < n; ++i) minutes[i].Write(writer);
+  return writer.Take();
+}
+
+UpdateBreadth BreadthOfUpdate(const QuoteUpdate& update) {
+  const auto word = static_cast<uint32_t>(update.quote.bid[0].price);
+  return {static_cast<int16_t>(word & 0xFFFF), static_cast<int16_t>(word >> 16)};
+}
+
 TickRecord TickOfUpdate(const QuoteUpdate& update) {
   TickRecord t;
   t.minute = update.minute;

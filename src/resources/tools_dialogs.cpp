@@ -69,7 +69,18 @@ std::vector<base::DialogTemplate> ToolDialogs() {
       {IDC_HOLDING_CLOSE, K::kButton, "关  闭", 184, 116, 46, 12, 0, 0, 0},
       {kCancel, K::kButton, "取  消", 10, 116, 42, 12, 0, 0, 0},
   };
-  return {user_stock, holdings};
+
+  base::DialogTemplate bonds;
+  bonds.id = kBondInterestDialog;
+  bonds.caption = "国债利息表";
+  bonds.cx = 250;
+  bonds.cy = 218;
+  bonds.font_face = "宋体";
+  bonds.font_points = 9;
+  bonds.controls = {
+      {IDC_BOND_INTEREST_LIST, K::kListView, "", 0, 0, 250, 218, 0, 0, 0},
+  };
+  return {user_stock, holdings, bonds};
 }
 
 }  // namespace yilan::resources

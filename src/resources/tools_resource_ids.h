@@ -29,4 +29,7 @@ inline constexpr int IDC_HOLDING_LIST = 1047;
 inline constexpr int IDC_HOLDING_SAVE = 1048;
 inline constexpr int IDC_HOLDING_CLOSE = 1049;
 
+inline constexpr unsigned kBondInterestDialog = 225;  // 国债利息表
+inline constexpr int IDC_BOND_INTEREST_LIST = 1210;
+
 }  // namespace yilan::resources

@@ -9,6 +9,7 @@
 #include "shell/main_frame.h"
 #include "shell/shell_strings.h"
 #include "shell/startup_settings.h"
+#include "tools/bond_interest_window.h"
 
 namespace yilan::shell {
 
@@ -130,7 +131,10 @@ void FrameSessionView::RefreshPages() {
   frame_.pages().RefreshPages();
 }
 
-void FrameSessionView::BondInterestReply(std::span<const uint8_t>) {}
+void FrameSessionView::BondInterestReply(std::span<const uint8_t> payload) {
+  // No window, no taker.
+  if (tools::CBondInterestWindow* window = frame_.bond_window()) window->OnReply(payload);
+}
 
 void FrameSessionView::PostCommand(unsigned id) {
   frame_.PostCommand(id);

@@ -14,6 +14,7 @@
 #include "host/surface.h"
 #include "host/virtual_keys.h"
 #include "pages/framework/base_page_view.h"
+#include "protocol/bond_interest.h"
 #include "protocol/reply_header.h"
 #include "resources/resource_data.h"
 #include "resources/shell_resource_ids.h"
@@ -26,6 +27,7 @@
 #include "shell/shell_strings.h"
 #include "shell/startup_settings.h"
 #include "shell/sys_control.h"
+#include "tools/bond_interest_window.h"
 #include "tools/holdings_dialog.h"
 #include "tools/user_stock_dialog.h"
 
@@ -69,6 +71,7 @@ CMainFrame::~CMainFrame() {
   RemoveLoopHooks();
   window_menu_.Detach();
   session_view_.DropWindows();
+  bond_window_.reset();
   trading_.EndProgram();
 }
 
@@ -315,6 +318,11 @@ bool CMainFrame::RunCommSettings() {
 
 bool CMainFrame::OnCommand(unsigned id, unsigned code) {
   if (session_->OnCommand(id)) return true;
+  // The drawing tools belong to the page shown, which takes its commands before the frame.
+  if (id >= pages::page_command::kToolLine && id <= pages::page_command::kToolRectangle) {
+    if (pages::CBasePageView* active = ActiveView()) active->OnPageCommand(id);
+    return true;
+  }
   if (RouteCommand(id)) return true;
   switch (id) {
     case kCmdCommSettings:
@@ -354,6 +362,12 @@ bool CMainFrame::OnCommand(unsigned id, unsigned code) {
         session_view_.ShowMessageBox(error, "导出数据");
       return true;
     }
+    case kCmdBondInterest:
+      // One window for the run; each showing asks the server again.
+      if (!bond_window_) bond_window_ = std::make_unique<tools::CBondInterestWindow>(this);
+      SendRequest(protocol::BuildBondInterestRequest(sequence_.Next()));
+      bond_window_->Show();
+      return true;
     case kCmdHoldings: {
       tools::CHoldingsDialog dialog(Codes(), store_, this);
       dialog.DoModal();

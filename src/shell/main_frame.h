@@ -53,7 +53,6 @@ inline constexpr unsigned kCmdAbout = 57664;
 inline constexpr unsigned kCmdExit = 57665;
 
 inline constexpr unsigned kCmdUserStocks = 32800;  // 设定自选股
-inline constexpr unsigned kCmdHoldings = 33108;    // 设定浮动盈亏
 inline constexpr unsigned kCmdExport = 33120;      // 导出数据 (Ctrl+S)
 inline constexpr unsigned kCmdToolBar = 59392;     // 工具条
 inline constexpr unsigned kCmdAutoScroll = 33104;  // 设置自动翻屏的选项
@@ -63,6 +62,10 @@ inline constexpr unsigned kCmdCompanyWeb = 32926;     // 上市公司详细资�
 inline constexpr unsigned kCmdFirstOtherWeb = 32931;  // OtherWeb items up to 32999
 inline constexpr unsigned kCmdLastOtherWeb = 32999;
 inline constexpr unsigned kCmdFirstBrowserWeb = 32970;  // OtherWeb items from here open pages
+
+// The user tools.
+inline constexpr unsigned kCmdBondInterest = 33107;  // 国债利息表 (Ctrl+A)
+inline constexpr unsigned kCmdHoldings = 33108;      // 设定浮动盈亏
 
 // From the trading program.
 inline constexpr unsigned kTradeMessage = 0x4DD;
@@ -77,6 +80,12 @@ struct CommandState {
 };
 
 enum class StartMode { kWithLoginDialog, kStartInfo };
+
+}  // namespace yilan::shell
+namespace yilan::tools {
+class CBondInterestWindow;
+}  // namespace yilan::tools
+namespace yilan::shell {
 
 class CMainFrame : public host::Window, public pages::PageFrame {
  public:
@@ -109,6 +118,8 @@ class CMainFrame : public host::Window, public pages::PageFrame {
   CodeEntry& code_entry() { return code_entry_; }
   const CodeEntry& code_entry() const { return code_entry_; }
   WebCommands& web() { return web_; }
+  // The bond interest window, once the command has made it; null before.
+  tools::CBondInterestWindow* bond_window() const { return bond_window_.get(); }
   const WebCommands& web() const { return web_; }
   FrameSessionView& session_view() { return session_view_; }
   const FrameSessionView& session_view() const { return session_view_; }
@@ -255,6 +266,7 @@ class CMainFrame : public host::Window, public pages::PageFrame {
   PageStack pages_{*this};
   CodeEntry code_entry_{*this, store_};
   unsigned stock_message_ = 0;
+  std::unique_ptr<tools::CBondInterestWindow> bond_window_;
   WebCommands web_{*this, store_};
   std::map<uint16_t, int> replies_;
   int total_replies_ = 0;

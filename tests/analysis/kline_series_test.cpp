@@ -63,6 +63,38 @@ TEST(KLineDate, DecodesEveryForm) {
             DecodeKLineDate(1040935, 2027));
 }
 
+TEST(KLinePeriod, NamesRequestTypesAndVolumeDivisors) {
+  struct Row {
+    int period;
+    const char* name_gbk;
+    uint16_t plain, continuing, opening;
+    int divisor;
+  };
+  const Row rows[] = {
+      {1, "5\xB7\xD6\xD6\xD3", 0x0931, 0x0932, 0x0933, 1},
+      {2, "15\xB7\xD6\xD6\xD3", 0x0941, 0x0942, 0x0943, 1},
+      {3, "30\xB7\xD6\xD6\xD3", 0x0951, 0x0952, 0x0953, 1},
+      {4, "60\xB7\xD6\xD6\xD3", 0x0961, 0x0962, 0x0963, 1},
+      {5, "\xC8\xD5\xCF\xDF", 0x0911, 0x0912, 0x0920, 1},
+      {6, "\xD6\xDC\xCF\xDF", 0x0981, 0x0982, 0x0983, 10},
+      {7, "\xD4\xC2\xCF\xDF", 0x0991, 0x0992, 0x0993, 10},
+      {0, "", 0x0901, 0x0902, 0x0903, 1},  // no name; the volumes are not divided
+      {9, "", 0x0901, 0x0902, 0x0903, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.period);
+    const KLinePeriodInfo info = KLinePeriodOf(r.period);
+    EXPECT_EQ(info.name, r.name_gbk);
+    EXPECT_EQ(info.plain, r.plain);
+    EXPECT_EQ(info.continuing, r.continuing);
+    EXPECT_EQ(info.opening, r.opening);
+    EXPECT_EQ(info.volume_divisor, r.divisor);
+  }
+  EXPECT_EQ(KLineRequestCount(35), -35);
+  EXPECT_EQ(KLineRequestCount(40000), -32767);  // not wrapped into a positive int16
+  EXPECT_EQ(KLineRequestCount(-3), 0);
+}
+
 TEST(KLineZoom, PitchBodyWidthAndSteps) {
   const std::array<int, 8> widths = {1, 1, 3, 3, 5, 7, 7, 7};
   for (size_t i = 0; i < kBarPitch.size(); ++i) {
@@ -334,6 +366,16 @@ TEST(KLineSeries, PushVolumeRules) {
     s.SetLastCumulativeVolume(1000);
     EXPECT_EQ(s.ApplyPush({6, 0, 1000, 100}, clock), -1);
     EXPECT_EQ(s.records()[0].close, 100);
+  }
+  {
+    // A push dated before the newest bar opens no bar behind it.
+    KLineSeries s(kKLineDay);
+    s.Accept(std::vector<KLineRecord>{{20270105, 100, 100, 100, 100, 10, 10}}, true, clock);
+    s.SetLastCumulativeVolume(1000);
+    EXPECT_EQ(s.ApplyPush({6, 200, 2000, 100}, clock), -1);
+    EXPECT_EQ(s.size(), 1);
+    EXPECT_EQ(s.records()[0].close, 100);
+    EXPECT_EQ(s.last_cumulative_volume(), 2000);
   }
   {
     // No bars: nothing to update.

@@ -179,5 +179,41 @@ TEST_F(HtmlViewerTest, ScrollKeys) {
   EXPECT_EQ(view->scroll(), 0);
 }
 
+TEST_F(HtmlViewerTest, FormsAsChildControls) {
+  CHtmlViewer* page = Open(99);
+  std::string text =
+      "<form+action=\"find.htm\"><input+name=\"q\"value=\"abc\">"
+      "<input+checkbox+checked><input+hidden+value=\"h\">"
+      "<input+submit+value=\"Go\"><input+reset></form>";
+  for (int i = 0; i < 60; ++i) text += "\nline";
+  const Bytes reply = Reply(4, text);
+  Notify(page, reply, reply.size(), kernel::kRecvComplete);
+  const info::HtmlDocument& document = page->view()->document();
+  ASSERT_EQ(document.controls.size(), 5u);
+  host::ChildControl* edit = page->control(0);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->TextGbk(), "abc");
+  ASSERT_NE(page->control(1), nullptr);
+  EXPECT_TRUE(page->control(1)->Checked());
+  EXPECT_EQ(page->control(2), nullptr);  // hidden
+  EXPECT_EQ(page->control(3)->TextGbk(), "Go");
+
+  // The controls sit where the layout put them and follow the scroll.
+  const info::HtmlBox& box = page->view()->layout().controls[0];
+  EXPECT_EQ(edit->rect().left, box.x);
+  EXPECT_EQ(edit->rect().top, box.y);
+  page->HandleKeyDown(host::VK_DOWN, 1, 0);
+  EXPECT_EQ(edit->rect().top, box.y - kHtmlLineStep);
+
+  // Reset gives the text back; submit loads the action address.
+  edit->SetTextGbk("typed");
+  page->SendMessage(host::WM_COMMAND, static_cast<host::WParam>(document.forms[0].reset_id), 0);
+  EXPECT_EQ(edit->TextGbk(), "abc");
+  page->SendMessage(host::WM_COMMAND, static_cast<host::WParam>(document.forms[0].submit_id), 0);
+  EXPECT_EQ(page->address(), "find.htm");
+  EXPECT_EQ(frame.requests.back(),
+            protocol::BuildInfoRequest(4, frame.sequence.Current(), {}, "find.htm"));
+}
+
 }  // namespace
 }  // namespace yilan::pages

@@ -15,6 +15,8 @@
 #include "host/window_messages.h"
 #include "pages/framework/format_quote_number.h"
 #include "pages/framework/page_doc.h"
+#include "pages/quotes/big_deal_table.h"
+#include "pages/quotes/big_deal_table_page_view.h"
 #include "pages/quotes/draw_price_volume.h"
 #include "pages/quotes/fen_price_table.h"
 #include "pages/quotes/fen_price_table_page_view.h"
@@ -43,6 +45,7 @@ constexpr int kAfterClose = 15 * 3600 + 10 * 60;
 // A station, a frame holding its code table and one page of `kind` on security `index`.
 class TickPageFixture : public ::testing::Test {
  protected:
+  // `security_offset` counts from the first Shanghai A share; -1 names the Shanghai index.
   void Start(int clock, int32_t kind, int security_offset = 5) {
     dir_ = fs::temp_directory_path() / ("yilan-tick-pages-" + std::to_string(::getpid()));
     base::OpenGlobalSettings(dir_.string());
@@ -60,9 +63,13 @@ class TickPageFixture : public ::testing::Test {
         "");
     ASSERT_EQ(frame_.table.Load(replies[0]), protocol::CodeTableLoadStatus::kLoaded);
     const station::Market& m = service_->market();
-    index_ = m.categories(station::kShanghaiMarket)[1].start + security_offset;
+    index_ = security_offset < 0
+                 ? m.MainIndexOf(station::kShanghaiMarket)
+                 : m.categories(station::kShanghaiMarket)[1].start + security_offset;
     doc_ = std::make_unique<CPageDoc>(&frame_);
-    page_ = doc_->AddView(kind == 97 ? CreateStockDealPage() : CreateFenPricePage());
+    page_ = doc_->AddView(kind == 97   ? CreateStockDealPage()
+                          : kind == 98 ? CreateFenPricePage()
+                                       : CreateBigDealPage());
     PageDescriptor d;
     d.kind = kind;
     d.code = protocol::SecurityCode::Make(security().type, security().code_text());
@@ -352,6 +359,66 @@ TEST_F(TickPageFixture, ChartCursorKeysHitTestsAndDrawing) {
   chart.HitHandle(chart.plot().left + 20, top_level_y, page, true);
   EXPECT_TRUE(chart.cursor_shown());
   EXPECT_EQ(chart.cursor_level(), 0);
+}
+
+TEST_F(TickPageFixture, FiveMinutePageOfAnIndexAfterTheClose) {
+  Start(kAfterClose, 54, -1);
+  auto* page = static_cast<CBigDealTablePageView*>(page_);
+  CBigDealTable& t = *page->table();
+  EXPECT_EQ(page->title(),
+            security().name + "  \xC3\xBF\x35\xB7\xD6\xD6\xD3\xB3\xC9\xBD\xBB\xC3\xF7\xCF\xB8");
+  ASSERT_EQ(t.filled_rows(), 49) << "241 minutes in rows of five";
+  EXPECT_EQ(t.column_specs()[kMinutePrice].caption, security().name);
+  EXPECT_EQ(Shown(t, kMinuteTime, 0), "09:30");
+  EXPECT_EQ(Shown(t, kMinuteTime, 1), "09:35");
+  EXPECT_EQ(Shown(t, kMinuteTime, 48), "15:00");
+  EXPECT_EQ(Shown(t, kMinutePrice, 48), Price(security().quote.last));
+  const station::Breadth& b = security().quote.breadth;
+  EXPECT_EQ(Shown(t, kMinuteRising, 48), std::to_string(b.rising));
+  EXPECT_EQ(Shown(t, kMinuteFalling, 48), std::to_string(b.falling));
+  // The row volumes add up to the cumulative volume of the last row.
+  long long rows = 0;
+  for (int r = 0; r < t.filled_rows(); ++r) rows += t.rows().row(r).row_volume;
+  EXPECT_EQ(rows, t.rows().row(48).volume);
+  EXPECT_EQ(t.first_row(), LastScreenFirstRow(49, ScreenRows(t)));
+}
+
+TEST_F(TickPageFixture, OneMinutePageFollowsThePushesIntoTheNextMinute) {
+  Start(10 * 3600, 53, -1);
+  auto* page = static_cast<CBigDealTablePageView*>(page_);
+  CBigDealTable& t = *page->table();
+  ASSERT_EQ(t.filled_rows(), 31) << "minutes 0 .. 30 at 10:00";
+  EXPECT_GT(Trade(65), 0);
+  ASSERT_EQ(t.filled_rows(), 32) << "10:01 began a row";
+  EXPECT_EQ(Shown(t, kMinuteTime, 31), "10:01");
+  EXPECT_EQ(Shown(t, kMinutePrice, 31), Price(security().quote.last));
+  // The pushed rows are those a new reply gives.
+  std::vector<std::string> pushed;
+  for (int c = 0; c < kMinuteColumnCount; ++c) pushed.push_back(t.GetCellText(c, 31));
+  page->RequestData();
+  Answer(frame_.requests.back());
+  ASSERT_EQ(t.filled_rows(), 32);
+  for (int c = 0; c < kMinuteColumnCount; ++c) {
+    EXPECT_EQ(t.GetCellText(c, 31), pushed[static_cast<size_t>(c)]) << c;
+  }
+}
+
+// Without levels the analysis page's style still draws its background and frame; the
+// price-level page's draws nothing; neither can be hit.
+TEST(PriceVolumeChart, WithoutLevelsOnlyTheAnalysisStyleDrawsItsFrame) {
+  testing::FakePageFrame frame;
+  for (uint16_t style : {kPriceVolumeAnalysisStyle, kPriceVolumeLevelPageStyle}) {
+    CDrawPriceVolume chart({10, 10, 210, 210}, Margins{40, 30, 30, 40});
+    chart.add_flags(style);
+    host::Surface surface(300, 300);
+    surface.FillRect({0, 0, 300, 300}, host::RGB(1, 2, 3));
+    chart.Draw(surface, {0, 0, 300, 300});
+    const bool analysis = style == kPriceVolumeAnalysisStyle;
+    EXPECT_EQ(surface.GetPixel(100, 100) != host::RGB(1, 2, 3), analysis) << style;
+    EXPECT_EQ(surface.GetPixel(10, 100) != host::RGB(1, 2, 3), analysis) << style;
+    EXPECT_TRUE(chart.flags() & kObjNoHit) << style;
+    EXPECT_FALSE(chart.IntersectsRect({100, 100, 101, 101})) << style;
+  }
 }
 
 TEST(PriceVolumeChart, HitTestsBeforeTheFirstDrawingFindNothing) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/quotes/minute_rows.h"
 #include "pages/quotes/price_volume_model.h"
 #include "pages/quotes/tick_rows.h"
 
@@ -262,6 +263,97 @@ TEST(PriceVolume, HitTestsFindTheNearerLevelAndAreSafeBeforeTheFirstDrawing) {
   EXPECT_EQ(LevelAtY(g, m, 30 + 36), 1) << "10020 is half-way: the lower price";
   EXPECT_EQ(LevelAtY(g, m, 30 + 30), 0) << "10023 is nearer 10040";
   EXPECT_EQ(LevelAtY(g, m, 10), -1) << "above the highest level";
+}
+
+std::vector<protocol::MinuteRecord> Minutes(int n) {
+  std::vector<protocol::MinuteRecord> records;
+  for (int m = 0; m < n; ++m) {
+    records.push_back({m == 3 ? 0 : 10000 + m * 10, 100 * (m + 1), 20000 * (m + 1),
+                       static_cast<int16_t>(m), static_cast<int16_t>(2 * m)});
+  }
+  return records;
+}
+
+TEST(MinuteRows, RowCountsOfTheTwoPages) {
+  struct Case {
+    int step, records, rows;
+  };
+  const Case kCases[] = {{5, 241, 49}, {5, 1, 1}, {5, 2, 2},     {5, 7, 3},
+                         {5, 6, 2},    {5, 0, 0}, {1, 241, 241}, {1, 1, 1}};
+  for (const Case& c : kCases) {
+    MinuteRows rows;
+    rows.SetSecurity(Security(10000), c.step);
+    rows.ApplyReply(Minutes(c.records));
+    EXPECT_EQ(rows.size(), c.rows) << c.step << " x " << c.records;
+  }
+}
+
+TEST(MinuteRows, FiveMinuteRowsShowTheirIntervalsDifferences) {
+  MinuteRows rows;
+  rows.SetSecurity(Security(10000), 5);
+  rows.ApplyReply(Minutes(8));  // rows of minutes 0, 5 and 7
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows.row(1).minute, 5);
+  EXPECT_EQ(rows.row(2).minute, 7);
+  EXPECT_EQ(rows.row(1).row_volume, 600 - 100);
+  EXPECT_EQ(rows.row(2).row_volume, 800 - 600);
+  MinuteRowText t;
+  rows.Texts(2, t);
+  const std::vector<std::string> expected = {"09:37", "+10.07", "+0.07", "+0.70", "+7",
+                                             "+14",   "+16.00", "+4.00", "+8",    "+2"};
+  for (int c = 0; c < kMinuteColumnCount; ++c) EXPECT_EQ(t.Cell(c), expected[c]) << c;
+}
+
+TEST(MinuteRows, AMinuteWithoutAPriceTakesTheOneBefore) {
+  MinuteRows rows;
+  rows.SetSecurity(Security(10000), 1);
+  rows.ApplyReply(Minutes(5));
+  EXPECT_EQ(rows.row(3).price, 10020);
+  // Without a previous close the percentage is empty.
+  MinuteRows no_close;
+  no_close.SetSecurity(Security(0), 1);
+  no_close.ApplyReply(Minutes(2));
+  MinuteRowText t;
+  no_close.Texts(1, t);
+  EXPECT_EQ(t.Cell(kMinutePercent), " \xA3\xAD");
+}
+
+protocol::QuoteUpdate Update(int minute, int32_t price, int32_t volume, uint32_t amount) {
+  protocol::QuoteUpdate u;
+  u.minute = static_cast<uint16_t>(minute);
+  u.quote.last = price;
+  u.quote.volume = volume;
+  u.quote.turnover = amount;
+  u.quote.bid[0].price = 5 | (6 << 16);  // an index's 5 rising and 6 falling
+  return u;
+}
+
+TEST(MinuteRows, UpdatesLandOnTheirRowAddRowsWithTimesAndIgnoreMinutesPastTheDay) {
+  MinuteRows rows;
+  rows.SetSecurity(Security(10000), 5);
+  rows.ApplyReply(Minutes(3));  // rows of minutes 0 and 2; last volume 300, amount 60000
+  ASSERT_EQ(rows.size(), 2);
+  const protocol::QuoteUpdate kUpdates[] = {
+      Update(3, 10050, 400, 70000),    // still row 1
+      Update(12, 10060, 900, 90000),   // row 3: row 2 is added on the way
+      Update(13, 10070, 1000, 95000),  // row 3 again: its differences add up
+      Update(9999, 1, 5000000, 1),     // past the day: ignored
+  };
+  EXPECT_EQ(rows.ApplyUpdates(std::span(kUpdates).first(1)), std::vector<int>{1});
+  EXPECT_EQ(rows.row(1).row_volume, 300 - 100 + 100);
+  EXPECT_EQ(rows.ApplyUpdates(std::span(kUpdates).subspan(1)), (std::vector<int>{2, 3}));
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(rows.row(2).minute, 10) << "an added row shows the time of its interval";
+  EXPECT_FALSE(rows.row(2).filled);
+  EXPECT_EQ(rows.row(3).row_volume, 600);
+  EXPECT_EQ(rows.row(3).row_amount, 25000);
+  EXPECT_EQ(rows.row(3).rising, 5);
+  EXPECT_EQ(rows.row(3).falling, 6);
+  MinuteRowText t;
+  rows.Texts(2, t);
+  EXPECT_EQ(t.Cell(kMinuteTime), "09:40");
+  rows.Texts(3, t);
+  EXPECT_EQ(t.Cell(kMinuteTime), "09:43");
 }
 
 }  // namespace

@@ -88,5 +88,23 @@ TEST(TickDetailReply, AnUpdateRecordStandsForItsLastTrade) {
   EXPECT_EQ(TickOfUpdate(u), (TickRecord{117, 12340, 560000, 12330, 12340}));
 }
 
+TEST(MinuteDetailReply, RecordsRoundTripAndAnUpdateCarriesBreadthWhereTheBidIs) {
+  const std::vector<MinuteRecord> minutes = {{10000, 500, 5000, 3, 4}, {0, 500, 5000, -1, 7}};
+  ReplyHeader h = Header();
+  h.type = request_type::kBigTickDetail;
+  const std::vector<uint8_t> reply = BuildMinuteDetailReply(h, minutes);
+  ASSERT_EQ(reply.size(), 30u + 2 * 16);
+  const MinuteRecordList list = MinuteRecordList::Of(reply);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], minutes[0]);
+  EXPECT_EQ(list[1], minutes[1]);
+  EXPECT_EQ(MinuteRecordList::Of(std::span(reply).first(reply.size() - 1)).size(), 1u);
+
+  QuoteUpdate u;
+  u.quote.bid[0].price = 0x0007'0123;  // rising 0x123 at 40, falling 7 at 42
+  EXPECT_EQ(BreadthOfUpdate(u).rising, 0x123);
+  EXPECT_EQ(BreadthOfUpdate(u).falling, 7);
+}
+
 }  // namespace
 }  // namespace yilan::protocol

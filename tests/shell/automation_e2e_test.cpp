@@ -71,10 +71,10 @@ TEST(AutomationEndToEnd, MouseAndModifiedKeysActOnTheReportPage) {
   const std::string script = std::string(kOpenReport) + "click " + At(rows[3]) +
                              "\ndump click.json\n" + "drag " + At(rows[6]) + " " + At(rows[2]) +
                              "\ndump drag.json\n" +
-                             "key F11\ndump f11.json\n"
-                             "key Ctrl+F11\ndump ctrl.json\n"
-                             // F11 also opened the information viewer; back to the report.
-                             "key Escape\nwait-reply 0x0300 20000\n"
+                             // F11 opens 财经信息; Escape comes back to the report.
+                             "key F11\ndump f11.json\nkey Escape\nwait-reply 0x0300 20000\n"
+                             // Ctrl+F11 reaches the F11 item too (as the shell has it).
+                             "key Ctrl+F11\ndump ctrl.json\nkey Escape\nwait-reply 0x0300 20000\n"
                              "dblclick " +
                              At(rows[5]) +
                              "\ndump open.json\n"

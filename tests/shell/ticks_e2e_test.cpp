@@ -83,7 +83,10 @@ TEST(TicksEndToEnd, FrozenAfterTheCloseTheTablesHoldTheWholeDay) {
       "wait-reply 0x0CC0 20000\n"
       "show 97 0 11:600000\nwait-reply 0x0201 20000\ndump deals.json\nshot deals.png\n"
       "key F2\nwait-reply 0x0201 20000\ndump levels.json\n"
-      "dblclick 60 200\nkey Down\nwait 50\nshot levels.png\ndump chart.json\nquit\n";
+      "dblclick 60 200\nkey Down\nwait 50\nshot levels.png\ndump chart.json\n"
+      // The Shanghai index's minutes, then F2: its five-minute rows.
+      "show 53 0 10:000001\nwait-reply 0x0202 20000\ndump minutes.json\n"
+      "key F2\nwait-reply 0x0202 20000\ndump five.json\nquit\n";
   const ClientRun run = RunClient(station.port(), script, "ticks");
   ASSERT_EQ(run.status, 0) << run.err;
 
@@ -127,6 +130,28 @@ TEST(TicksEndToEnd, FrozenAfterTheCloseTheTablesHoldTheWholeDay) {
   EXPECT_EQ(IntField(chart, "cursor"), 0) << chart;
   EXPECT_EQ(IntField(chart, "rows") % 2, 0);
   EXPECT_EQ(IntField(chart, "columns") % 2, 0);
+
+  // The index's minute pages: 241 minutes, in rows of one and of five, ending at 15:00 at the
+  // index's last value.
+  const yilan::station::Security& index_security =
+      market.security(market.MainIndexOf(yilan::station::kShanghaiMarket));
+  const std::string last_value =
+      yilan::pages::FormatQuoteNumber(index_security.quote.last, index_security.prev_close, 1000, 2)
+          .substr(1);
+  struct Page {
+    const char* file;
+    long long rows;
+  };
+  for (const Page& p : {Page{"minutes.json", 241}, Page{"five.json", 49}}) {
+    const std::string table = ObjectOf(run.files.at(p.file), "CBigDealTable");
+    ASSERT_FALSE(table.empty()) << run.files.at(p.file);
+    EXPECT_EQ(IntField(table, "filled_rows"), p.rows) << p.file;
+    const auto minute_rows = Rows(table);
+    ASSERT_FALSE(minute_rows.empty()) << p.file;
+    ASSERT_EQ(minute_rows.back().size(), 10u) << p.file;
+    EXPECT_EQ(minute_rows.back()[0], "15:00") << p.file;
+    EXPECT_EQ(minute_rows.back()[1], last_value) << p.file;
+  }
 }
 
 TEST(TicksEndToEnd, WithARunningClockAPushAddsATickRow) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "analysis/calc/bar_csv.h"
@@ -121,6 +122,25 @@ TEST(PriceHistory, SameSeedSameHistoryOtherSeedAnother) {
   EXPECT_EQ(a.kline().history().Bars(a.market(), i, 2), b.kline().history().Bars(b.market(), i, 2));
   EXPECT_NE(a.kline().history().Bars(a.market(), i, kPeriodDay),
             c.kline().history().Bars(c.market(), i, kPeriodDay));
+}
+
+TEST(PriceHistory, TheCacheKeepsTheRecentlyAskedSecuritiesOnly) {
+  StationService service(Options(), AccountBook::Guest());
+  const Market& m = service.market();
+  PriceHistory bounded(7, kTradingDate, 6);
+  bounded.set_capacity(3);
+  PriceHistory reference(7, kTradingDate, 6);
+  const std::vector<int> picks = Sample(m);
+  ASSERT_GE(picks.size(), 5u);
+  for (int round = 0; round < 2; ++round) {
+    for (int i : picks) {
+      ASSERT_EQ(bounded.Bars(m, i, kPeriodDay), reference.Bars(m, i, kPeriodDay));
+      ASSERT_EQ(bounded.Bars(m, i, 3), reference.Bars(m, i, 3));
+      EXPECT_LE(bounded.cached_securities(), 3u);
+    }
+  }
+  EXPECT_EQ(reference.cached_securities(), picks.size());
+  EXPECT_LT(bounded.MemoryBytes(), reference.MemoryBytes());
 }
 
 TEST(PriceHistory, TodayIsTheLiveQuoteAndWeeksAndMonthsAggregateTheDays) {
@@ -256,6 +276,8 @@ TEST_F(KLineRequests, OpeningThenContinuingRequestsWalkIntoThePast) {
   ASSERT_EQ(oldest.bars, std::vector<Bar>(all.begin(), all.end() - 80));
   EXPECT_TRUE(Ask(rt::kDailyKLineNext2, -30, stock, 12).bars.empty());
 
+  // A count of 0 asks for the newest 500.
+  EXPECT_EQ(Ask(rt::kDailyKLineFirst, 0, stock).bars, std::vector<Bar>(all.end() - 500, all.end()));
   // A plain request starts again from the newest bar.
   EXPECT_EQ(Ask(rt::kDailyKLineNext1, -10, stock).bars,
             std::vector<Bar>(all.end() - 10, all.end()));
@@ -423,6 +445,47 @@ TEST(HistoryExport, TheCsvIsWhatTheCalculatorReads) {
   std::string error;
   EXPECT_EQ(ExportHistory(service, "999999", kPeriodDay, error), "");
   EXPECT_NE(error, "");
+}
+
+std::string RunShell(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  return out;
+}
+
+TEST(HistoryExport, TheProgramWritesWhatTheStationServesAndTheCalculatorTakesIt) {
+  const std::string station = std::string(YILAN_BIN_DIR) + "/yilan-station";
+  const std::string options = " --seed 11 --date 20240315 --clock 15:10 --shares 60";
+  StationOptions o;
+  o.seed = 11;
+  o.trading_date = 20240315;
+  o.clock_seconds = 15 * 3600 + 600;
+  o.a_shares = 60;
+  StationService service(o, AccountBook::Guest());
+  service.AdvanceTo(o.clock_seconds);
+  for (const int period : {2, kPeriodDay, kPeriodWeek}) {
+    SCOPED_TRACE(period);
+    const std::string csv = RunShell(station + " --export-history SZ000001 --period " +
+                                     std::to_string(period) + options);
+    std::string error;
+    EXPECT_EQ(csv, ExportHistory(service, "SZ000001", period, error));
+    // Today's bar closes at the close of the simulated day.
+    const int i = FindExportCode(service.market(), "SZ000001");
+    const std::string last_line = csv.substr(csv.rfind('\n', csv.size() - 2) + 1);
+    EXPECT_NE(last_line.find("," + std::to_string(service.market().security(i).quote.last) + ","),
+              std::string::npos)
+        << last_line;
+  }
+  const std::string json = RunShell(station + " --export-history SZ000001" + options + " | " +
+                                    YILAN_BIN_DIR + "/yilan-calc MACD --raw");
+  EXPECT_NE(json.find("\"line_names\": \"DIF;MACD\""), std::string::npos) << json.substr(0, 200);
+  EXPECT_EQ(RunShell(station + " --export-history 999999" + options + " 2>/dev/null; echo $?"),
+            "2\n");
 }
 
 }  // namespace

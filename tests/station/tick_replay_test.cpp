@@ -187,5 +187,44 @@ TEST(TickDetailService, UnknownCodeGetsAnEmptyListAndAMissingCodeIsAnError) {
   EXPECT_TRUE(replies.empty());
 }
 
+// The minute reply of an index and of a stock: one record per minute so far, the last one the
+// live quote in the quote block's units, the index's breadth counts, and the subscription.
+TEST(TickDetailService, MinuteReplyEndsInTheLiveQuote) {
+  StationService service(Options(), AccountBook::Guest());
+  service.AdvanceTo(10 * 3600 + 17);
+  const Market& m = service.market();
+  const int index = m.MainIndexOf(kShanghaiMarket);
+  const int stock = m.categories(kShenzhenMarket)[1].start + 2;
+  for (int security : {index, stock}) {
+    const Security& s = m.security(security);
+    ClientSession session;
+    std::vector<Payload> replies;
+    ASSERT_EQ(service.Handle(
+                  session,
+                  protocol::BuildCodeRequest(rt::kBigTickDetail, 3,
+                                             protocol::SecurityCode::Make(s.type, s.code_text())),
+                  replies),
+              "");
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(protocol::ReplyHeader::Parse(replies[0])->type, rt::kBigTickDetail);
+    const auto list = protocol::MinuteRecordList::Of(replies[0]);
+    ASSERT_EQ(list.size(), 31u) << "minutes 0 .. 30 at 10:00:17";
+    const protocol::MinuteRecord last = list[list.size() - 1];
+    const protocol::QuoteBlock block = ToQuoteBlock(s);
+    EXPECT_EQ(last.price, block.last);
+    EXPECT_EQ(last.volume, block.volume);
+    EXPECT_EQ(static_cast<uint32_t>(last.amount), block.turnover);
+    if (s.is_index()) {
+      EXPECT_EQ(last.rising, s.quote.breadth.rising);
+      EXPECT_EQ(last.falling, s.quote.breadth.falling);
+      EXPECT_GT(last.rising + last.falling, 0);
+    } else {
+      EXPECT_EQ(last.rising, 0);
+    }
+    for (size_t k = 1; k < list.size(); ++k) EXPECT_GE(list[k].volume, list[k - 1].volume) << k;
+    EXPECT_EQ(session.subscription, std::vector<int>{security});
+  }
+}
+
 }  // namespace
 }  // namespace yilan::station

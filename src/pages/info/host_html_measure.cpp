@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "info/html_picture_source.h"
@@ -10,7 +11,7 @@ namespace yilan::pages {
 
 HostHtmlMeasure::HostHtmlMeasure(std::string picture_folder) : folder_(std::move(picture_folder)) {}
 
-const HostHtmlMeasure::Metrics& HostHtmlMeasure::Of(const info::HtmlStyle& style) {
+HostHtmlMeasure::Metrics& HostHtmlMeasure::Of(const info::HtmlStyle& style) {
   const auto key = std::pair{style.height, style.flags};
   auto it = fonts_.find(key);
   if (it == fonts_.end()) {
@@ -21,7 +22,9 @@ const HostHtmlMeasure::Metrics& HostHtmlMeasure::Of(const info::HtmlStyle& style
     desc.italic = (style.flags & info::kStyleItalic) != 0;
     desc.underline = (style.flags & info::kStyleUnderline) != 0;
     host::Font font = host::Font::Create(desc);
-    it = fonts_.emplace(key, Metrics{font, font.Metrics()}).first;
+    Metrics metrics{font, font.Metrics(), {}, {}};
+    metrics.narrow.fill(-1);
+    it = fonts_.emplace(key, std::move(metrics)).first;
   }
   return it->second;
 }
@@ -40,7 +43,27 @@ int HostHtmlMeasure::AverageCharWidth(const info::HtmlStyle& style) {
 }
 
 int HostHtmlMeasure::TextWidth(const info::HtmlStyle& style, std::string_view text) {
-  return std::max(Of(style).font.TextExtent(text).cx, 0);
+  // Documents are measured a word at a time, and long ones hold hundreds of thousands of words:
+  // each character is measured once per font.
+  Metrics& m = Of(style);
+  int64_t width = 0;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 0x81 && lead <= 0xFE && i + 1 < text.size()) {
+      const auto trail = static_cast<unsigned char>(text[i + 1]);
+      if (m.wide.empty()) m.wide.assign(126 * 256, -1);
+      int& advance = m.wide[static_cast<size_t>(lead - 0x81) * 256 + trail];
+      if (advance < 0) advance = std::max(m.font.TextExtent(text.substr(i, 2)).cx, 0);
+      width += advance;
+      i += 2;
+      continue;
+    }
+    int& advance = m.narrow[lead];
+    if (advance < 0) advance = std::max(m.font.TextExtent(text.substr(i, 1)).cx, 0);
+    width += advance;
+    ++i;
+  }
+  return static_cast<int>(std::min<int64_t>(width, std::numeric_limits<int>::max()));
 }
 
 const host::Font& HostHtmlMeasure::FontOf(const info::HtmlStyle& style) {

@@ -2,11 +2,14 @@
 // image folder.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "host/font.h"
 #include "host/picture.h"
@@ -34,8 +37,13 @@ class HostHtmlMeasure : public info::HtmlMeasure {
   struct Metrics {
     host::Font font;
     host::TextMetrics metrics;
+    // Advances measured so far: single bytes by value, two-byte characters by their two bytes
+    // (-1 while unknown; the table is made at the first such character). A text's width is the
+    // sum of its characters' advances.
+    std::array<int, 256> narrow;
+    std::vector<int> wide;
   };
-  const Metrics& Of(const info::HtmlStyle& style);
+  Metrics& Of(const info::HtmlStyle& style);
 
   std::string folder_;
   std::map<std::pair<int, int>, Metrics> fonts_;

@@ -114,7 +114,7 @@ void PaintControl(host::Surface& surface, const info::HtmlControl& control,
 
 void PaintHtml(host::Surface& surface, const info::HtmlDocument& document,
                const info::HtmlLayout& layout, HostHtmlMeasure& measure, int left, int top,
-               int scroll, const host::Rect& clip) {
+               int scroll, const host::Rect& clip, bool control_faces) {
   host::SurfaceStateGuard guard(surface);
   const int dx = left;
   const int dy = top - scroll;
@@ -177,6 +177,7 @@ void PaintHtml(host::Surface& surface, const info::HtmlDocument& document,
           break;
         }
         case 'c':
+          if (!control_faces) break;
           PaintControl(surface, document.controls[static_cast<size_t>(item.control)], measure,
                        item.style, {x, y, x + piece.width, y + piece.height});
           break;

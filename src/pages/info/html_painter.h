@@ -11,9 +11,10 @@
 namespace yilan::pages {
 
 // Document point (x, y) is drawn at (left + x, top + y - scroll); only what meets `clip`
-// (surface coordinates) is drawn.
+// (surface coordinates) is drawn. Form controls are drawn as faces only with `control_faces`
+// (a page shows child controls of the host instead).
 void PaintHtml(host::Surface& surface, const info::HtmlDocument& document,
                const info::HtmlLayout& layout, HostHtmlMeasure& measure, int left, int top,
-               int scroll, const host::Rect& clip);
+               int scroll, const host::Rect& clip, bool control_faces = true);
 
 }  // namespace yilan::pages

@@ -162,7 +162,7 @@ void CHtmlView::Draw(host::Surface& surface, const host::Rect& clip) {
   if (!area.IsEmpty()) {
     host::SurfaceStateGuard guard(surface);
     surface.IntersectClipRect(area);
-    PaintHtml(surface, document_, layout_, measure_, r.left, r.top, scroll_, area);
+    PaintHtml(surface, document_, layout_, measure_, r.left, r.top, scroll_, area, control_faces_);
   }
   DrawScrollBar(surface);
   set_last_drawn(r);
@@ -208,6 +208,7 @@ void CHtmlView::Describe(JsonWriter& out) const {
   out.Key("scroll").Int(scroll_);
   out.Key("max_scroll").Int(MaxScroll());
   out.Key("text_bytes").Int(static_cast<int64_t>(document_.text.size()));
+  out.Key("control_faces").Bool(control_faces_);
   out.Key("layout");
   DescribeHtmlLayout(out, document_, layout_);
   out.EndObject();

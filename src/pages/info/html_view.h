@@ -56,6 +56,9 @@ class CHtmlView : public CDrawObj {
   const info::HtmlDocument& document() const { return document_; }
   const info::HtmlLayout& layout() const;
   void set_pressed_arrow(int arrow, CBasePageView* page);
+  // Whether the view draws the form controls' faces itself (false when the page shows child
+  // controls in their place).
+  void set_control_faces(bool faces) { control_faces_ = faces; }
 
  private:
   void EnsureLayout() const;
@@ -75,6 +78,7 @@ class CHtmlView : public CDrawObj {
   std::string address_;
   std::vector<std::string> history_;
   bool complete_ = true;
+  bool control_faces_ = true;
 };
 
 }  // namespace yilan::pages

@@ -19,6 +19,8 @@ namespace {
 constexpr int kTitleColor = 53;
 constexpr int kTitleFont = 5;
 constexpr int kTextColor = 54;
+// The display font of the form controls.
+constexpr int kControlFont = 0;
 // The finance page also answers Enter from the code box.
 constexpr int32_t kEntryParam = 'e';
 
@@ -87,7 +89,83 @@ void CHtmlViewer::InitialUpdate() {
 
 bool CHtmlViewer::LayoutPage() {
   if (view_ != nullptr && !ClientRect().IsEmpty()) view_->MoveTo(ClientRect(), this);
+  PlaceControls();
   return true;
+}
+
+void CHtmlViewer::CreateControls() {
+  controls_.clear();
+  if (view_ == nullptr || !IsCreated()) return;
+  view_->set_control_faces(false);
+  const info::HtmlDocument& document = view_->document();
+  PageFrame* frame = Frame();
+  const host::Font font = frame != nullptr ? frame->GetFont(kControlFont) : host::Font();
+  controls_.resize(document.controls.size());
+  for (size_t i = 0; i < document.controls.size(); ++i) {
+    const info::HtmlControl& c = document.controls[i];
+    host::ControlKind kind = host::ControlKind::kEdit;
+    switch (c.kind) {
+      case info::kControlHidden:
+        continue;
+      case info::kControlPassword:
+        kind = host::ControlKind::kPassword;
+        break;
+      case info::kControlTextArea:
+        kind = host::ControlKind::kMultiLineEdit;
+        break;
+      case info::kControlSubmit:
+      case info::kControlReset:
+        kind = host::ControlKind::kButton;
+        break;
+      case info::kControlCheckbox:
+        kind = host::ControlKind::kCheckBox;
+        break;
+      case info::kControlRadio:
+        kind = host::ControlKind::kRadioButton;
+        break;
+      case info::kControlSelect:
+        kind = host::ControlKind::kDropDownList;
+        break;
+      case info::kControlMultiple:
+        kind = host::ControlKind::kListBox;
+        break;
+      default:
+        break;
+    }
+    bool group_start = false;
+    if (c.kind == info::kControlRadio && c.form >= 0) {
+      group_start = document.forms[static_cast<size_t>(c.form)].radio_first_id == c.id || i == 0 ||
+                    document.controls[i - 1].kind != info::kControlRadio ||
+                    document.controls[i - 1].name != c.name;
+    }
+    auto control = std::make_unique<host::ChildControl>(*this, kind, static_cast<unsigned>(c.id),
+                                                        font, group_start);
+    if (c.kind == info::kControlSelect || c.kind == info::kControlMultiple) {
+      for (const std::string& option : c.options) control->AddItemGbk(option);
+      if (!c.options.empty()) control->SetSelection(0);
+    } else if (c.kind != info::kControlRadio) {
+      control->SetTextGbk(c.value);
+    }
+    if (c.kind == info::kControlRadio || c.kind == info::kControlCheckbox) {
+      control->SetChecked(c.checked);
+    }
+    controls_[i] = std::move(control);
+  }
+  PlaceControls();
+}
+
+void CHtmlViewer::PlaceControls() {
+  if (view_ == nullptr || controls_.empty()) return;
+  const host::Rect& r = view_->position();
+  const int text_right = r.right - kHtmlScrollBarWidth;
+  for (const info::HtmlBox& box : view_->layout().controls) {
+    host::ChildControl* control = this->control(static_cast<size_t>(box.index));
+    if (control == nullptr) continue;
+    const int top = r.top + box.y - view_->scroll();
+    control->Move({r.left + box.x, top, r.left + box.x + box.width, top + box.height});
+    // Controls scrolled out of the text area are hidden rather than drawn over the bar.
+    control->Show(top + box.height > r.top && top < r.bottom && r.left + box.x < text_right);
+  }
 }
 
 void CHtmlViewer::UpdateNavigation() {
@@ -142,6 +220,7 @@ host::LResult CHtmlViewer::OnClxNotify(host::WParam flag, const kernel::ClxNotif
         store_.assign("<p> ");
         store_.append(reply->text.begin(), reply->text.end());
         view_->ShowText(store_, complete, this);
+        CreateControls();
         if (complete) open_ = false;
         UpdateWindow();
       }
@@ -151,7 +230,10 @@ host::LResult CHtmlViewer::OnClxNotify(host::WParam flag, const kernel::ClxNotif
 }
 
 int CHtmlViewer::OnPageKey(unsigned vk, unsigned repeat, unsigned flags) {
-  if (int taken = CBasePageView::OnPageKey(vk, repeat, flags)) return taken;
+  if (int taken = CBasePageView::OnPageKey(vk, repeat, flags)) {
+    PlaceControls();
+    return taken;
+  }
   // "返回" (Escape, or the page menu's command) walks the back list before leaving the page.
   if (vk == host::VK_ESCAPE) return NavigateBack() ? 1 : 0;
   if (vk == host::VK_RETURN && descriptor().param == kEntryParam) {
@@ -167,6 +249,31 @@ int CHtmlViewer::OnPageKey(unsigned vk, unsigned repeat, unsigned flags) {
     return 1;
   }
   return 0;
+}
+
+bool CHtmlViewer::OnCommand(unsigned id, unsigned code) {
+  if (code == 0 && view_ != nullptr && id >= static_cast<unsigned>(info::kHtmlFirstControlId) &&
+      id <= static_cast<unsigned>(info::kHtmlLastControlId)) {
+    const info::HtmlDocument& document = view_->document();
+    for (const info::HtmlForm& form : document.forms) {
+      if (form.submit_id == static_cast<int>(id)) {
+        // The load takes the action address only; the values stay on the page.
+        Navigate(form.action);
+        return true;
+      }
+      if (form.reset_id == static_cast<int>(id)) {
+        for (int index : form.controls) {
+          const info::HtmlControl& c = document.controls[static_cast<size_t>(index)];
+          const bool text = c.kind == info::kControlText || c.kind == info::kControlPassword ||
+                            c.kind == info::kControlRange || c.kind == info::kControlTextArea;
+          host::ChildControl* control = this->control(static_cast<size_t>(index));
+          if (text && control != nullptr) control->SetTextGbk(c.value);
+        }
+        return true;
+      }
+    }
+  }
+  return CBasePageView::OnCommand(id, code);
 }
 
 void CHtmlViewer::PressControl(int index) {
@@ -206,15 +313,18 @@ void CHtmlViewer::OnLButtonDown(unsigned flags, host::Point p) {
       arrow_ = view_->HitTest(p, nullptr, nullptr) == HtmlHit::kUpArrow ? -1 : 1;
       view_->set_pressed_arrow(arrow_, this);
       view_->ScrollBy(arrow_ * kHtmlLineStep, this);
+      PlaceControls();
       SetCapture();
       SetTimer(kHtmlArrowTimer, kHtmlArrowRepeatMs);
       return;
     }
     case HtmlHit::kTrackAbove:
       view_->ScrollBy(-kHtmlPageStep, this);
+      PlaceControls();
       return;
     case HtmlHit::kTrackBelow:
       view_->ScrollBy(kHtmlPageStep, this);
+      PlaceControls();
       return;
     case HtmlHit::kLink:
       Navigate(target);
@@ -254,6 +364,7 @@ void CHtmlViewer::OnMouseMove(unsigned, host::Point p) {
 void CHtmlViewer::OnTimer(unsigned id) {
   if (id == kHtmlArrowTimer && arrow_ != 0 && view_ != nullptr) {
     view_->ScrollBy(arrow_ * kHtmlLineStep, this);
+    PlaceControls();
     return;
   }
   CBasePageView::OnTimer(id);
@@ -261,6 +372,7 @@ void CHtmlViewer::OnTimer(unsigned id) {
 
 void CHtmlViewer::OnDestroy() {
   KillTimer(kHtmlArrowTimer);
+  controls_.clear();
   CBasePageView::OnDestroy();
 }
 

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "host/child_control.h"
 
 #include "info/html_address.h"
 #include "pages/framework/base_page_view.h"
@@ -47,8 +50,13 @@ class CHtmlViewer : public CBasePageView {
   const info::HtmlHistory& history() const { return history_; }
   int category() const { return category_; }
   CHtmlView* view() const { return view_; }
+  // The child control of document control `index`, or null (hidden fields have none).
+  host::ChildControl* control(size_t index) const {
+    return index < controls_.size() ? controls_[index].get() : nullptr;
+  }
 
  protected:
+  bool OnCommand(unsigned id, unsigned code) override;
   void OnLButtonDown(unsigned flags, host::Point p) override;
   void OnLButtonUp(unsigned flags, host::Point p) override;
   void OnMouseMove(unsigned flags, host::Point p) override;
@@ -59,6 +67,10 @@ class CHtmlViewer : public CBasePageView {
   void UpdateNavigation();
   void PressControl(int control);
   void StopArrow();
+  // Child controls for the shown document's form controls, and their places after a layout or
+  // a scroll.
+  void CreateControls();
+  void PlaceControls();
 
   CHtmlView* view_ = nullptr;
   int category_ = 0;
@@ -69,6 +81,7 @@ class CHtmlViewer : public CBasePageView {
   bool open_ = false;
   std::string store_;
   int arrow_ = 0;  // the scroll arrow held down: -1 up, 1 down
+  std::vector<std::unique_ptr<host::ChildControl>> controls_;
 };
 
 std::unique_ptr<CBasePageView> CreateHtmlViewer();

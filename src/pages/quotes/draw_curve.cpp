@@ -10,6 +10,7 @@
 #include "pages/framework/draw_table.h"
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_frame.h"
+#include "pages/quotes/line_drawing.h"
 
 namespace yilan::pages {
 
@@ -68,6 +69,8 @@ std::string PercentAxisLabel(double t, int32_t c, bool middle) {
 CDrawCurve::CDrawCurve(const host::Rect& position, const host::Rect& margins)
     : CDrawObj(position), margins_(margins) {
   CDrawCurve::RecomputeGeometry();
+  // Every chart takes the user's line drawings; a chart may set a factory of its own.
+  set_drawing_factory(LineDrawingFactory());
 }
 
 bool CDrawCurve::MoveTo(const host::Rect& rect, CBasePageView* page) {
@@ -503,6 +506,16 @@ void CDrawCurve::DescribeCurve(JsonWriter& out) const {
   out.Key("value_min").Int(value_min_);
   out.Key("price_divisor").Int(price_divisor_);
   out.Key("decimals").Int(decimals_);
+  if (!drawings_.empty()) {
+    out.Key("drawings").BeginArray();
+    for (const auto& d : drawings_) {
+      out.BeginObject();
+      d->Describe(out, *this);
+      out.Key("selected").Bool(d.get() == selected_);
+      out.EndObject();
+    }
+    out.EndArray();
+  }
 }
 
 }  // namespace yilan::pages

@@ -36,6 +36,8 @@ class CurveDrawing {
   virtual void Draw(host::Surface& surface, const CDrawCurve& chart, bool selected) const = 0;
   // What to repaint when the drawing changes or goes.
   virtual host::Rect Area(const CDrawCurve& chart) const = 0;
+  // Keys of the drawing's object in the headless dump; nothing by default.
+  virtual void Describe(JsonWriter& /*out*/, const CDrawCurve& /*chart*/) const {}
 };
 
 // Makes the drawing of a tool (1 line, 2 golden section, 3 Gann, 4 parallel, 5 rectangle) with

@@ -89,23 +89,25 @@ void CFenPriceTable::RebuildRows(CBasePageView* page) {
   const int held = cell_count() / kColumns;
   if (n > held) AddRows(n - held);
   set_filled_rows(n);
+  // Each column is measured once, with its longest text.
+  std::string widest[kColumns];
   char text[24];
-  size_t widest[kColumns] = {0, 0};
-  std::string longest[kColumns];
+  auto store = [&](int column, int row, int length) {
+    const std::string_view cell(text, static_cast<size_t>(length));
+    StoreCellText(column, row, cell);
+    if (cell.size() > widest[column].size()) widest[column].assign(cell);
+  };
   for (int i = 0; i < n; ++i) {
     const PriceLevelList::Level& l = levels[static_cast<size_t>(i)];
-    int len = FormatQuoteNumber(l.price, security_.previous_close, security_.divisor,
-                                security_.decimals, text);
-    StoreCellText(0, i, {text, static_cast<size_t>(len)});
-    if (static_cast<size_t>(len) > widest[0]) longest[0].assign(text, widest[0] = len);
+    store(0, i,
+          FormatQuoteNumber(l.price, security_.previous_close, security_.divisor,
+                            security_.decimals, text));
     const auto volume = static_cast<int32_t>(std::clamp<int64_t>(
         l.volume, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    len = FormatQuoteNumber(volume, 0, std::max(1, security_.unit), 0, text);
-    StoreCellText(1, i, {text, static_cast<size_t>(len)});
-    if (static_cast<size_t>(len) > widest[1]) longest[1].assign(text, widest[1] = len);
+    store(1, i, FormatQuoteNumber(volume, 0, std::max(1, security_.unit), 0, text));
   }
   for (int c = 0; c < kColumns; ++c) {
-    if (widest[c] > 0) FitColumnText(c, longest[c]);
+    if (!widest[c].empty()) FitColumnText(c, widest[c]);
   }
   if (page) {
     set_last_drawn(position());

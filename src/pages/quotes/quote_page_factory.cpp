@@ -1,6 +1,8 @@
 #include "pages/quotes/quote_page_factory.h"
 
+#include "pages/quotes/big_deal_table_page_view.h"
 #include "pages/quotes/fen_price_table_page_view.h"
+#include "pages/quotes/period_report_page_view.h"
 #include "pages/quotes/report_page_view.h"
 #include "pages/quotes/trend_pages.h"
 #include "pages/quotes/stock_deal_table_page_view.h"
@@ -42,6 +44,12 @@ PageFactory QuotePageFactory(int32_t kind, int32_t param) {
     case 117:
     case 118:
       return &CreateReportPage;
+    case kPeriodReportPageKind:
+    case kIndexPeriodReportPageKind:
+      return &CreatePeriodReportPage;
+    case kMinuteDealPageKind:
+    case kFiveMinuteDealPageKind:
+      return &CreateBigDealPage;
     case 16:
     case 17:
     case 19:

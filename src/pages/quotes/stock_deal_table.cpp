@@ -1,7 +1,6 @@
 #include "pages/quotes/stock_deal_table.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -135,23 +134,21 @@ void CStockDealTable::FillFromTicks(std::span<const protocol::TickRecord> ticks,
   EnsureRows(n);
   set_filled_rows(n);
   // Each column is measured once, with its longest text.
-  std::array<TickRowText, 1> widest{};
-  std::array<uint8_t, kTickColumnCount> longest{};
+  TickRowText widest;
   TickRowText row;
   for (int i = 0; i < n; ++i) {
     builder_.Next(ticks[static_cast<size_t>(i)], row);
     for (int c = 0; c < kTickColumnCount; ++c) {
       StoreCellText(c, i, row.Cell(c));
       const auto k = static_cast<size_t>(c);
-      if (row.size[k] > longest[k]) {
-        longest[k] = row.size[k];
-        widest[0].text[k] = row.text[k];
-        widest[0].size[k] = row.size[k];
+      if (row.size[k] > widest.size[k]) {
+        widest.text[k] = row.text[k];
+        widest.size[k] = row.size[k];
       }
     }
   }
   for (int c = 0; c < kTickColumnCount; ++c) {
-    if (longest[static_cast<size_t>(c)] > 0) FitColumnText(c, widest[0].Cell(c));
+    if (!widest.Cell(c).empty()) FitColumnText(c, widest.Cell(c));
   }
   ScrollTo(page, 0, LastScreenFirstRow(n, ScreenRows(*this)));
 }

@@ -49,10 +49,14 @@ void TickRowBuilder::Reset() {
 }
 
 int TickRowBuilder::ClockText(int minute, char* out) const {
+  return TradingTimeText(security_, minute, out);
+}
+
+int TradingTimeText(const TickSecurity& security, int minute, char* out) {
   int clock = 0;
-  if (!security_.clock.empty()) {
-    const size_t last = security_.clock.size() - 1;
-    clock = security_.clock[std::min(static_cast<size_t>(std::max(minute, 0)), last)];
+  if (!security.clock.empty()) {
+    const size_t last = security.clock.size() - 1;
+    clock = security.clock[std::min(static_cast<size_t>(std::max(minute, 0)), last)];
   }
   clock = std::clamp(clock, 0, 24 * 60 - 1);
   out[0] = static_cast<char>('0' + clock / 600);

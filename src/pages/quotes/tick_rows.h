@@ -45,6 +45,10 @@ enum TickColumn : int {
   kTickColumnCount
 };
 
+// "HH:MM" of a trading-minute index by the security's clock (an index past the end shows the
+// last time) into `out` (at least 5 bytes); returns 5.
+int TradingTimeText(const TickSecurity& security, int minute, char* out);
+
 // The six texts of one row, in fixed buffers (no allocation per row).
 struct TickRowText {
   std::array<std::array<char, 24>, kTickColumnCount> text{};
