@@ -24,6 +24,15 @@ std::string ChooseFile(std::string_view title) {
   return path.toStdString();
 }
 
+std::string ChooseSaveFile(std::string_view title, std::string_view suggestion) {
+  if (Handler()) return Handler()(title);
+  if (Application::IsHeadless()) return {};
+  const QString path =
+      QFileDialog::getSaveFileName(nullptr, QStringFromUtf8(title), QStringFromUtf8(suggestion),
+                                   QStringLiteral("CSV (*.csv);;*"));
+  return path.toStdString();
+}
+
 FileChooserHandler SetFileChooserHandler(FileChooserHandler handler) {
   return std::exchange(Handler(), std::move(handler));
 }

@@ -78,14 +78,14 @@ MenuTemplate MainMenu() {
                              Item("金融资讯\tF11", 32798), Item("创业板市场公告", 33103),
                              Item("紧急公告", 32907), Separator(), Item("上市公司详细资料", 32926),
                              Item("塔维克网页", 32921), Item("券商网页", 32922)}),
-          Popup(
-              "系统工具",
-              {Item("通讯设置", 32799), Item("设定自选股", 32800), Item("设定浮动盈亏", 33108),
-               Item("下单\tF12", 32860), Separator(), Item("连接主站[&C]", 32771),
-               Item("断开连接[&D]", 32772), Item("重新初始化", 33100), Separator(),
-               Item("代码框", 32909), Item("视窗风格", 32778), Item("工具条", 59392),
-               Item("设置自动翻屏的选项", 33104), Item("国债利息表\tCtrl+A", 33107), Separator(),
-               Item("网上交易风险揭示书", 33106), Item("关于...", 57664), Item("退出系统", 57665)}),
+          Popup("系统工具",
+                {Item("通讯设置", 32799), Item("设定自选股", 32800), Item("设定浮动盈亏", 33108),
+                 Item("下单\tF12", 32860), Separator(), Item("连接主站[&C]", 32771),
+                 Item("断开连接[&D]", 32772), Item("重新初始化", 33100), Separator(),
+                 Item("代码框", 32909), Item("视窗风格", 32778), Item("工具条", 59392),
+                 Item("设置自动翻屏的选项", 33104), Item("国债利息表\tCtrl+A", 33107),
+                 Item("导出数据...\tCtrl+S", 33120), Separator(), Item("网上交易风险揭示书", 33106),
+                 Item("关于...", 57664), Item("退出系统", 57665)}),
       },
   };
 }
@@ -196,9 +196,10 @@ const std::vector<MenuTemplate>& Menus() {
 }
 
 std::span<const AcceleratorEntry> Accelerators() {
-  // Virtual keys: 'A' 0x41, F11 0x7A, Home 0x24.
+  // Virtual keys: 'A' 0x41, 'S' 0x53, F11 0x7A, Home 0x24.
   static constexpr AcceleratorEntry kAccelerators[] = {
       {0x41, kAccelControl, 33107},
+      {0x53, kAccelControl, 33120},
       {0x7A, 0, 32798},
       {0x24, kAccelControl | kAccelAlt | kAccelShift, 32908},
   };

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -78,6 +79,25 @@ ParsedClientOptions ParseClientOptions(std::span<const std::string> args) {
          o.script = v;
          return "";
        }},
+      {"--record",
+       [&](const std::string& v) {
+         o.record = v;
+         return "";
+       }},
+      {"--replay",
+       [&](const std::string& v) {
+         o.replay = v;
+         return "";
+       }},
+      {"--replay-speed",
+       [&](const std::string& v) {
+         char* end = nullptr;
+         const double speed = std::strtod(v.c_str(), &end);
+         if (v.empty() || *end != 0 || !(speed >= 0 && speed <= 1e6))
+           return "--replay-speed wants a number from 0 to 1000000";
+         o.replay_speed = speed;
+         return "";
+       }},
       {"--edition",
        [&](const std::string& v) {
          o.edition = v;
@@ -112,6 +132,10 @@ ParsedClientOptions ParseClientOptions(std::span<const std::string> args) {
     }
     o.command_line = true;
   }
+  if (!o.record.empty() && !o.replay.empty()) {
+    parsed.action = ClientAction::kError;
+    parsed.error = "--record and --replay cannot be used together";
+  }
   return parsed;
 }
 
@@ -128,6 +152,11 @@ The quote client for the Shanghai and Shenzhen markets.
   --script FILE            play a script of input and checks (with --headless)
   --edition NAME           run as the named edition; MORVEN shows the visitor counts after
                            login and offers the operator notice (command 32908)
+  --record FILE            write everything the server sends, and what is asked of it, to
+                           FILE while the client runs
+  --replay FILE            show the session recorded in FILE again, without a server
+  --replay-speed X         pace of --replay: X times as fast as recorded (default 1; 0 as
+                           fast as the client takes it)
   --version                print the version
   --help                   this text
 

@@ -20,6 +20,11 @@ struct ClientOptions {
   // The edition name a build of the original carried; "MORVEN" turns on the visitor counts and
   // the operator notice. Empty by default.
   std::string edition;
+  // Write the session to this file as it runs; or show the one recorded in this file instead
+  // of connecting, at replay_speed times its pace (0: as fast as the client takes it).
+  std::string record;
+  std::string replay;
+  double replay_speed = 1.0;
   // Any argument that is not an option is a start command line, which makes the one-shot
   // StartInfo account the current one.
   bool command_line = false;

@@ -87,6 +87,14 @@ int main(int argc, char** argv) {
   }
 
   auto frame = std::make_unique<shell::CMainFrame>(store);
+  {
+    std::string error;
+    if ((!o.record.empty() && !frame->RecordTo(o.record, error)) ||
+        (!o.replay.empty() && !frame->ReplayFrom(o.replay, o.replay_speed, error))) {
+      std::fprintf(stderr, "yilan: %s\n", error.c_str());
+      return 2;
+    }
+  }
   if (const uint32_t edition = shell::EditionFlags(o.edition))
     frame->session().SetFlag(edition, true);
   if (!frame->CreateFrame({0, 0, o.width, o.height}, o.command_line

@@ -1,10 +1,14 @@
 #include "shell/main_frame.h"
 
 #include <charconv>
+#include <fstream>
+#include <iterator>
 
 #include "analysis/indicator_factory.h"
+#include "base/gbk_codec.h"
 #include "base/message_target.h"
 #include "host/application.h"
+#include "host/file_chooser.h"
 #include "host/message_box.h"
 #include "host/resources.h"
 #include "host/surface.h"
@@ -15,6 +19,7 @@
 #include "resources/resource_data.h"
 #include "resources/shell_resource_ids.h"
 #include "shell/comm_settings_dialog.h"
+#include "shell/export_file.h"
 #include "shell/menu_page_view.h"
 #include "shell/operator_notice.h"
 #include "shell/page_routing.h"
@@ -55,7 +60,7 @@ CMainFrame::CMainFrame(base::SettingsStore& store)
       session_view_(*this, store),
       kernel_(store),
       adapter_(kernel_, *this),
-      session_(std::make_unique<Session>(store, adapter_, session_view_, sequence_)),
+      session_(std::make_unique<Session>(store, tap_, session_view_, sequence_)),
       trading_(store) {
   session_->SetFlag(FlagsFromSettings(store, ""), true);
   auto_scroll_ = ReadAutoScroll(store);
@@ -212,13 +217,7 @@ host::LResult CMainFrame::OnMessage(unsigned message, host::WParam wparam, host:
     auto& record = *reinterpret_cast<kernel::ClxNotification*>(lparam);
     KernelEvent event = ToKernelEvent(record);
     event.wparam = wparam;
-    if (event.event == kEventData && event.status == kDataComplete) {
-      if (std::optional<protocol::RequestType> type = protocol::PeekReplyType(event.data)) {
-        ++replies_[*type];
-        ++total_replies_;
-      }
-    }
-    return session_->OnKernelEvent(event);
+    return DeliverKernelEvent(event);
   }
   switch (message) {
     case kCodeTableArrivedMessage:
@@ -254,6 +253,62 @@ host::LResult CMainFrame::OnMessage(unsigned message, host::WParam wparam, host:
       }
       return host::Window::OnMessage(message, wparam, lparam);
   }
+}
+
+intptr_t CMainFrame::DeliverKernelEvent(KernelEvent& event) {
+  if (event.event == kEventData && event.status == kDataComplete) {
+    if (std::optional<protocol::RequestType> type = protocol::PeekReplyType(event.data)) {
+      ++replies_[*type];
+      ++total_replies_;
+    }
+  }
+  if (recorder_) {
+    recorder_->Notification(event);
+    if (event.event == kEventClosed || event.event == kEventShutdownComplete) recorder_->Flush();
+  }
+  return session_->OnKernelEvent(event);
+}
+
+bool CMainFrame::RecordTo(const std::string& path, std::string& error) {
+  auto recorder = std::make_unique<SessionRecorder>();
+  if (!recorder->Open(path, error)) return false;
+  recorder_ = std::move(recorder);
+  tap_.SetRecorder(recorder_.get());
+  return true;
+}
+
+bool CMainFrame::ReplayFrom(const std::string& path, double speed, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()};
+  protocol::RecordingContents contents = protocol::ReadRecording(bytes);
+  if (!contents.error.empty()) {
+    error = path + ": " + protocol::RecordingErrorText(contents);
+    return false;
+  }
+  replay_ = std::make_unique<ReplayKernel>(
+      ReplayTimeline(std::move(contents.messages), speed), *this,
+      [this](const KernelEvent& event) {
+        KernelEvent copy = event;
+        DeliverKernelEvent(copy);
+      },
+      [this](const std::string& note) { session_view_.SetStatusText(base::Utf8ToGbk(note)); });
+  tap_.SetTarget(*replay_);
+  return true;
+}
+
+bool CMainFrame::ExportActivePage(const std::string& path, std::string& error) {
+  const pages::CBasePageView* page = ActiveView();
+  const std::string csv = page != nullptr ? page->ExportCsv() : std::string();
+  if (csv.empty()) {
+    error = "当前页面没有可导出的数据";
+    return false;
+  }
+  return WriteFileReplacing(path, csv, error);
 }
 
 bool CMainFrame::RunCommSettings() {
@@ -298,6 +353,13 @@ bool CMainFrame::OnCommand(unsigned id, unsigned code) {
     case kCmdUserStocks: {
       tools::CUserStockDialog dialog(Codes(), store_, this);
       dialog.DoModal();
+      return true;
+    }
+    case kCmdExport: {
+      const std::string path = host::ChooseSaveFile("导出数据", "yilan.csv");
+      if (path.empty()) return true;
+      if (std::string error; !ExportActivePage(path, error))
+        session_view_.ShowMessageBox(error, "导出数据");
       return true;
     }
     case kCmdBondInterest:

@@ -24,7 +24,9 @@
 #include "shell/kernel_adapter.h"
 #include "shell/menu_status_bar.h"
 #include "shell/page_stack.h"
+#include "shell/replay_kernel.h"
 #include "shell/session.h"
+#include "shell/session_recorder.h"
 #include "shell/title_status_bar.h"
 #include "shell/trading_link.h"
 #include "shell/web_commands.h"
@@ -51,6 +53,7 @@ inline constexpr unsigned kCmdAbout = 57664;
 inline constexpr unsigned kCmdExit = 57665;
 
 inline constexpr unsigned kCmdUserStocks = 32800;  // 设定自选股
+inline constexpr unsigned kCmdExport = 33120;      // 导出数据 (Ctrl+S)
 inline constexpr unsigned kCmdToolBar = 59392;     // 工具条
 inline constexpr unsigned kCmdAutoScroll = 33104;  // 设置自动翻屏的选项
 inline constexpr unsigned kCmdOperatorNotice = 32908;
@@ -97,6 +100,14 @@ class CMainFrame : public host::Window, public pages::PageFrame {
   bool CreateFrame(const host::Rect& rect, StartMode mode);
 
   Session& session() { return *session_; }
+  // Before CreateFrame: writes the session to `path` as it runs, or shows the one recorded there
+  // instead of connecting (at `speed` times its pace, 0 as fast as possible). False with
+  // `error` (the offset of a fault in a recording included) when that cannot be done.
+  bool RecordTo(const std::string& path, std::string& error);
+  bool ReplayFrom(const std::string& path, double speed, std::string& error);
+  // Writes what the active page shows to `path` as CSV; false with `error` (UTF-8) when the
+  // page shows nothing to export or the file cannot be written.
+  bool ExportActivePage(const std::string& path, std::string& error);
   CInfoStatusBar& info_bar() { return info_bar_; }
   CIndexStatusBar& index_bar() { return index_bar_; }
   CTitleStatusBar& title_bar() { return title_bar_; }
@@ -215,6 +226,7 @@ class CMainFrame : public host::Window, public pages::PageFrame {
 
  private:
   bool RouteCommand(unsigned id);
+  intptr_t DeliverKernelEvent(KernelEvent& event);
   bool AttachWindowMenu();
   // Caption and window menu as the WindowStyle flag says.
   void ApplyWindowStyle();
@@ -232,6 +244,9 @@ class CMainFrame : public host::Window, public pages::PageFrame {
   FrameSessionView session_view_;
   kernel::Kernel kernel_;
   KernelAdapter adapter_;
+  KernelTap tap_{adapter_};
+  std::unique_ptr<SessionRecorder> recorder_;
+  std::unique_ptr<ReplayKernel> replay_;
   protocol::RequestSequence sequence_;
   std::unique_ptr<Session> session_;
   CInfoStatusBar info_bar_;

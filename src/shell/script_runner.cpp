@@ -197,6 +197,7 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
       {"move", "menu|info|index|title X Y", &ScriptRunner::Move},
       {"shot", "FILE", &ScriptRunner::Shot},
       {"dump", "FILE", &ScriptRunner::DumpLine},
+      {"export", "FILE", &ScriptRunner::ExportLine},
       {"quit", "", &ScriptRunner::Quit},
   };
   return kCommands;
@@ -520,6 +521,12 @@ ScriptRunner::Flow ScriptRunner::Shot(const Line& line) {
 
 ScriptRunner::Flow ScriptRunner::DumpLine(const Line& line) {
   if (!Dump(line.words[1])) return Fail(line, "cannot write " + line.words[1]);
+  return Flow::kNext;
+}
+
+ScriptRunner::Flow ScriptRunner::ExportLine(const Line& line) {
+  std::string error;
+  if (!frame_.ExportActivePage(line.words[1], error)) return Fail(line, error);
   return Flow::kNext;
 }
 

@@ -88,6 +88,7 @@ class ScriptRunner : public host::Window {
   Flow Move(const Line& line);
   Flow Shot(const Line& line);
   Flow DumpLine(const Line& line);
+  Flow ExportLine(const Line& line);
   Flow Quit(const Line& line);
 
   CMainFrame& frame_;

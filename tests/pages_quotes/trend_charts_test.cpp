@@ -187,6 +187,52 @@ TEST_F(TrendChartTest, StockScaleSpansAtLeastATickPerRow) {
   EXPECT_EQ(pane->half_range(), 300);
 }
 
+// Export: one row per point with each series' value, prices as the pane shows them.
+TEST_F(TrendChartTest, PanesExportTheirPointsRowByRow) {
+  using Rows = std::vector<std::vector<std::string>>;
+  // The panes borrow their series: the vectors outlive them.
+  const std::vector<int32_t> prices{10000, 10000, 10010};
+  auto stock = Pane<CDrawStockCurve>(false);
+  CurveSeriesSet data = Series(prices, 10000);
+  std::vector<int32_t> averages{10000, 10000, 10004};
+  data.series_count = 2;
+  data.series[1] = averages;
+  stock->SetData(data, nullptr);
+  Rows rows;
+  stock->Export(rows);
+  EXPECT_EQ(rows, (Rows{{"序号", "价格", "均价"},
+                        {"0", "10.00", "10.00"},
+                        {"1", "10.00", "10.00"},
+                        {"2", "10.01", "10.00"}}));
+
+  auto volume = Pane<CDrawVolumeBars>();
+  const std::vector<int32_t> minute_volumes{120, 0, 3400000};
+  CurveSeriesSet volumes = Series(minute_volumes, 0);
+  volume->SetData(volumes, nullptr);
+  rows.clear();
+  volume->Export(rows);
+  EXPECT_EQ(rows, (Rows{{"序号", "成交量"}, {"0", "120"}, {"1", "0"}, {"2", "3400000"}}));
+
+  // The index pane's bars are signed counts, not prices; a series shorter than the count
+  // leaves its cells empty.
+  auto index = Pane<CDrawIndexCurve>(true);
+  const std::vector<int32_t> index_values{1000000, 1023000};
+  CurveSeriesSet breadth = Series(index_values, 1000000);
+  std::vector<int32_t> second{1001000};
+  std::vector<int32_t> bars{-7, 12};
+  breadth.series_count = 3;
+  breadth.series[1] = second;
+  breadth.series[2] = bars;
+  index->SetData(breadth, nullptr);
+  rows.clear();
+  index->Export(rows);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"序号", "指数", "第二指数线", "红绿柱"}));
+  EXPECT_EQ(rows[1][3], "-7");
+  EXPECT_EQ(rows[2][2], "");
+  EXPECT_EQ(rows[2][3], "12");
+}
+
 TEST_F(TrendChartTest, VolumeMaximumStartsAfreshOnAFullLoadAndSkipsBackwardVolumes) {
   auto pane = Pane<CDrawVolumeBars>();
   std::vector<int32_t> v{100, 500, 300};

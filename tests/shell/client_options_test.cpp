@@ -48,6 +48,16 @@ TEST(ClientOptions, AcceptedCommandLines) {
   EXPECT_EQ(all.options.script, "s.txt");
   EXPECT_EQ(all.options.edition, "MORVEN");
   EXPECT_TRUE(all.options.command_line);
+  EXPECT_EQ(none.options.replay_speed, 1.0);
+
+  const ParsedClientOptions record = Parse("--record day.rec");
+  ASSERT_EQ(record.action, ClientAction::kRun) << record.error;
+  EXPECT_EQ(record.options.record, "day.rec");
+  const ParsedClientOptions replay = Parse("--replay day.rec --replay-speed 0.5");
+  ASSERT_EQ(replay.action, ClientAction::kRun) << replay.error;
+  EXPECT_EQ(replay.options.replay, "day.rec");
+  EXPECT_EQ(replay.options.replay_speed, 0.5);
+  EXPECT_EQ(Parse("--replay day.rec --replay-speed 0").options.replay_speed, 0.0);
 }
 
 TEST(ClientOptions, HelpAndVersionAnswerWhateverElseIsGiven) {
@@ -65,7 +75,7 @@ TEST(ClientOptions, HelpAndVersionAnswerWhateverElseIsGiven) {
   for (const Case& c : cases) EXPECT_EQ(Parse(c.line).action, c.action) << c.line;
   EXPECT_NE(ClientHelpText().find("Usage: yilan"), std::string::npos);
   for (const char* option : {"--headless", "--size", "--config", "--set", "--script", "--edition",
-                             "--version", "--help"}) {
+                             "--record", "--replay", "--replay-speed", "--version", "--help"}) {
     EXPECT_NE(ClientHelpText().find(option), std::string::npos) << option;
   }
   EXPECT_EQ(ClientVersionText(), std::string("yilan ") + YILAN_VERSION + "\n");
@@ -91,6 +101,13 @@ TEST(ClientOptions, RefusedCommandLinesNameTheOption) {
       {"--set a=b/c", "--set wants SECTION/NAME=VALUE"},
       {"--set /name=1", "--set wants SECTION/NAME=VALUE"},
       {"--set section/=1", "--set wants SECTION/NAME=VALUE"},
+      {"--record", "--record wants a value"},
+      {"--replay-speed", "--replay-speed wants a value"},
+      {"--replay-speed -1", "--replay-speed wants a number from 0 to 1000000"},
+      {"--replay-speed fast", "--replay-speed wants a number from 0 to 1000000"},
+      {"--replay-speed 2x", "--replay-speed wants a number from 0 to 1000000"},
+      {"--replay-speed nan", "--replay-speed wants a number from 0 to 1000000"},
+      {"--record a.rec --replay b.rec", "--record and --replay cannot be used together"},
   };
   for (const Case& c : cases) {
     const ParsedClientOptions p = Parse(c.line);

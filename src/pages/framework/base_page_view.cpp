@@ -7,6 +7,7 @@
 #include "host/surface.h"
 #include "host/virtual_keys.h"
 #include "host/window_messages.h"
+#include "pages/framework/csv.h"
 #include "pages/framework/draw_obj.h"
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_doc.h"
@@ -132,6 +133,18 @@ void CBasePageView::Describe(JsonWriter& out) const {
 }
 
 void CBasePageView::DescribePage(JsonWriter&) const {}
+
+std::string CBasePageView::ExportCsv() const {
+  std::string csv;
+  for (const auto& obj : objects_) {
+    std::vector<std::vector<std::string>> rows;
+    obj->Export(rows);
+    if (rows.empty()) continue;
+    if (!csv.empty()) csv += "\r\n";
+    csv += ToCsv(rows);
+  }
+  return csv;
+}
 
 // --- document, activation, title
 

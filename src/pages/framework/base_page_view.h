@@ -98,6 +98,9 @@ class CBasePageView : public host::Window {
   virtual void Describe(JsonWriter& out) const;
   // The page's own fields, written into the page's object before its display list.
   virtual void DescribePage(JsonWriter& out) const;
+  // What the page shows as CSV (UTF-8): each object's rows, a blank line between objects;
+  // empty when the page shows no table or series.
+  virtual std::string ExportCsv() const;
 
   // --- document, frame, descriptor, activation, title
   CPageDoc* GetDocument() const { return document_; }

@@ -219,4 +219,6 @@ host::ColorRef CDrawObj::DisplayColor(int number) const {
   return c == kNoDisplayColor ? host::RGB(255, 255, 255) : c;
 }
 
+void CDrawObj::Export(std::vector<std::vector<std::string>>&) const {}
+
 }  // namespace yilan::pages

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +72,9 @@ class CDrawObj {
   virtual int OnKey(unsigned vk, unsigned repeat, unsigned flags, CBasePageView* page);
   // Writes the object for the headless dump: one JSON object.
   virtual void Describe(JsonWriter& out) const;
+  // Appends what the object shows as rows of cell texts (UTF-8), for export; objects that show
+  // no table or series add nothing.
+  virtual void Export(std::vector<std::vector<std::string>>& rows) const;
 
   // --- persistent form: position, minimum width and height, flags; 26 bytes little-endian.
   static constexpr size_t kPersistentSize = 26;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/gbk_codec.h"
 #include "host/resources.h"
 #include "host/surface.h"
 #include "host/virtual_keys.h"
@@ -721,6 +722,20 @@ void CDrawTable::Describe(JsonWriter& out) const {
   out.EndArray();
   DescribeMore(out);
   out.EndObject();
+}
+
+void CDrawTable::Export(std::vector<std::vector<std::string>>& rows) const {
+  std::vector<std::string>& captions = rows.emplace_back();
+  for (const TableSpec& s : column_specs_) captions.push_back(base::GbkToUtf8(s.caption));
+  const int last = std::min(filled_rows_, first_row_ + groups_ * rows_per_group_);
+  for (int row = first_row_; row < last; ++row) {
+    std::vector<std::string>& cells = rows.emplace_back();
+    for (int c = 0; c < columns_; ++c) {
+      const int i = CellIndex(c, row);
+      cells.push_back(i < 0 || !(SpecOf(i).flags & kSpecDrawn) ? std::string()
+                                                               : base::GbkToUtf8(ShownText(i)));
+    }
+  }
 }
 
 }  // namespace yilan::pages

@@ -121,6 +121,8 @@ class CDrawTable : public CDrawObj {
   void OnDoubleClick(int handle, CBasePageView* page) override;
   int OnKey(unsigned vk, unsigned repeat, unsigned flags, CBasePageView* page) override;
   void Describe(JsonWriter& out) const override;
+  // The captions, then the rows on screen as drawn.
+  void Export(std::vector<std::vector<std::string>>& rows) const override;
 
   // --- state
   int columns() const { return columns_; }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <vector>
 
 #include "host/surface.h"
 #include "pages/framework/base_page_view.h"
@@ -59,6 +61,38 @@ void DescribeData(JsonWriter& out, const CurveSeriesSet& d) {
     out.Key("last").Int(s[static_cast<size_t>(d.count) - 1]);
   } else {
     out.Key("last").Null();
+  }
+}
+
+// The points of a pane as rows: a caption row naming the pane's series, then each point's
+// number and values, prices with the pane's decimals, other values as integers.
+void ExportData(std::vector<std::vector<std::string>>& rows, const CurveSeriesSet& d,
+                std::initializer_list<const char*> names, int price_series, int32_t divisor,
+                int decimals) {
+  std::vector<std::string>& captions = rows.emplace_back();
+  captions.push_back("序号");
+  int k = 0;
+  for (const char* name : names) {
+    if (k++ < d.series_count) captions.push_back(name);
+  }
+  for (int32_t i = 0; i < d.count; ++i) {
+    std::vector<std::string>& cells = rows.emplace_back();
+    cells.push_back(std::to_string(i));
+    for (int s = 0; s < std::min<int>(d.series_count, static_cast<int>(names.size())); ++s) {
+      const std::span<const int32_t> series = d.Series(s);
+      if (static_cast<size_t>(i) >= series.size()) {
+        cells.emplace_back();
+        continue;
+      }
+      if (s >= price_series || divisor <= 0) {
+        cells.push_back(std::to_string(series[static_cast<size_t>(i)]));
+        continue;
+      }
+      char text[32];
+      std::snprintf(text, sizeof text, "%.*f", decimals,
+                    static_cast<double>(series[static_cast<size_t>(i)]) / divisor);
+      cells.push_back(text);
+    }
   }
 }
 
@@ -167,6 +201,10 @@ void CDrawIndexCurve::Draw(host::Surface& surface, const host::Rect& clip) {
   DrawDrawings(surface, clip);
 }
 
+void CDrawIndexCurve::Export(std::vector<std::vector<std::string>>& rows) const {
+  ExportData(rows, data_, {"指数", "第二指数线", "红绿柱"}, 2, price_divisor(), decimals());
+}
+
 void CDrawIndexCurve::Describe(JsonWriter& out) const {
   out.BeginObject();
   DescribeBase(out);
@@ -254,6 +292,10 @@ void CDrawStockCurve::Draw(host::Surface& surface, const host::Rect& clip) {
   DrawDrawings(surface, clip);
 }
 
+void CDrawStockCurve::Export(std::vector<std::vector<std::string>>& rows) const {
+  ExportData(rows, data_, {"价格", "均价"}, 2, price_divisor(), decimals());
+}
+
 void CDrawStockCurve::Describe(JsonWriter& out) const {
   out.BeginObject();
   DescribeBase(out);
@@ -316,6 +358,11 @@ void CDrawVolumeBars::Draw(host::Surface& surface, const host::Rect& clip) {
            DisplayColor(two_colours ? kVolumeFallColor : kVolumeBarColor),
            two_colours ? first(data_.Series(1)) : std::span<const int32_t>{});
   DrawDrawings(surface, clip);
+}
+
+void CDrawVolumeBars::Export(std::vector<std::vector<std::string>>& rows) const {
+  // Volumes are whole numbers; the second series only colours the bars.
+  ExportData(rows, data_, {"成交量"}, 0, 0, 0);
 }
 
 void CDrawVolumeBars::Describe(JsonWriter& out) const {

@@ -63,6 +63,8 @@ class CDrawIndexCurve : public CDrawCurve {
   void Draw(host::Surface& surface, const host::Rect& clip) override;
   void RecomputeGeometry() override;
   void Describe(JsonWriter& out) const override;
+  // One row per point: its number and the values of each series.
+  void Export(std::vector<std::vector<std::string>>& rows) const override;
 
   int32_t half_range() const { return half_range_; }
   double value_per_row() const { return per_row_; }
@@ -91,6 +93,8 @@ class CDrawStockCurve : public CDrawCurve {
   void Draw(host::Surface& surface, const host::Rect& clip) override;
   void RecomputeGeometry() override;
   void Describe(JsonWriter& out) const override;
+  // One row per point: its number and the values of each series.
+  void Export(std::vector<std::vector<std::string>>& rows) const override;
 
   int32_t half_range() const { return half_range_; }
   double value_per_row() const { return per_row_; }
@@ -118,6 +122,8 @@ class CDrawVolumeBars : public CDrawCurve {
   void Draw(host::Surface& surface, const host::Rect& clip) override;
   void RecomputeGeometry() override;
   void Describe(JsonWriter& out) const override;
+  // One row per point: its number and the values of each series.
+  void Export(std::vector<std::vector<std::string>>& rows) const override;
 
   int32_t maximum() const { return maximum_; }
   double value_per_row() const { return per_row_; }

@@ -1,0 +1,37 @@
+// Recorded-session files from anywhere: the reader never reads past the bytes, the offset of a
+// fault lies inside the file, and what it kept writes out to the same bytes it came from.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "protocol/session_recording.h"
+
+using namespace yilan::protocol;
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::span<const uint8_t> input(data, size);
+  const RecordingContents contents = ReadRecording(input);
+  Check(contents.error.empty() || contents.error_offset <= size);
+  if (!contents.error.empty() && contents.error_offset < kRecordingHeaderSize)
+    Check(contents.messages.empty());
+  std::vector<uint8_t> again = RecordingHeader();
+  for (const RecordedMessage& m : contents.messages) AppendRecordedMessage(again, m);
+  if (contents.messages.empty()) return 0;
+  // Every kept record is a prefix of the input, byte for byte (the header's reserved bytes
+  // aside), and ends where the error begins.
+  Check(again.size() <= size);
+  Check(std::equal(again.begin() + kRecordingHeaderSize, again.end(),
+                   input.begin() + kRecordingHeaderSize));
+  Check(contents.error.empty() ? again.size() == size : again.size() == contents.error_offset);
+  return 0;
+}
