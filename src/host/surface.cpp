@@ -69,6 +69,9 @@ struct Surface::Impl {
       case PenStyle::kDashDot:
         p.setDashPattern({9, 6, 3, 6});
         break;
+      case PenStyle::kDashDotDot:
+        p.setDashPattern({9, 3, 3, 3, 3, 3});
+        break;
       default:
         break;
     }
@@ -121,7 +124,8 @@ struct Surface::Impl {
   }
 
   // Whether pixel n of a styled one-pixel line is drawn. Lengths follow the original host's
-  // cosmetic pens: dash 18 on 6 off, dot 3 on 3 off, dash-dot 9-6-3-6.
+  // cosmetic pens: dash 18 on 6 off, dot 3 on 3 off, dash-dot 9-6-3-6, dash-dot-dot
+  // 9-3-3-3-3-3.
   bool PatternOn(int n) const {
     switch (pen.style) {
       case PenStyle::kDash:
@@ -131,6 +135,10 @@ struct Surface::Impl {
       case PenStyle::kDashDot: {
         const int m = n % 24;
         return m < 9 || (m >= 15 && m < 18);
+      }
+      case PenStyle::kDashDotDot: {
+        const int m = n % 24;
+        return m < 9 || (m >= 12 && m < 15) || (m >= 18 && m < 21);
       }
       case PenStyle::kNull:
         return false;

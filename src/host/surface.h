@@ -18,7 +18,7 @@ namespace yilan::host {
 
 enum class BkMode { kTransparent = 1, kOpaque = 2 };
 
-enum class PenStyle { kSolid, kDash, kDot, kDashDot, kNull };
+enum class PenStyle { kSolid, kDash, kDot, kDashDot, kNull, kDashDotDot };
 
 struct Pen {
   PenStyle style = PenStyle::kSolid;

@@ -42,6 +42,8 @@ TEST_F(SurfaceTest, LinesArePixelExactAndExcludeTheirEndPoint) {
       {PenStyle::kSolid, {2, 5}, {10, 5}, "..########.............."},
       {PenStyle::kSolid, {10, 5}, {2, 5}, "...########............."},
       {PenStyle::kDot, {0, 5}, {24, 5}, "###...###...###...###..."},
+      {PenStyle::kDashDot, {0, 5}, {24, 5}, "#########......###......"},
+      {PenStyle::kDashDotDot, {0, 5}, {24, 5}, "#########...###...###..."},
       {PenStyle::kNull, {0, 5}, {24, 5}, "........................"},
   };
   for (const Case& c : cases) {

@@ -91,6 +91,24 @@ TEST_F(LineDrawingTest, TheChartSelectsMovesAndDeletesDrawings) {
   const tools::DrawingShape s = line->Shape(chart_);
   EXPECT_NEAR(s.p1.x, 50, 1);
   EXPECT_NEAR(s.p2.x, 170, 1);
+  {
+    // A drag repaints the union of the old and the new figure with their handles, and no more.
+    const Rect before = line->Area(chart_);
+    EXPECT_TRUE(chart_.DragTo({110, 58}, nullptr));
+    const tools::DrawingShape moved = line->Shape(chart_);
+    const Rect after = line->Area(chart_);
+    const Rect repaint = chart_.last_drawing_repaint();
+    EXPECT_EQ(repaint, before.Union(after));
+    for (const tools::PixelPoint q : {s.p1, s.p2, moved.p1, moved.p2}) {
+      const int x = static_cast<int>(q.x), y = static_cast<int>(q.y);
+      EXPECT_TRUE(repaint.Contains({x - 2, y - 2}) && repaint.Contains({x + 2, y + 2}))
+          << "the handle square at " << x << "," << y;
+    }
+    EXPECT_LT(repaint.Width() * repaint.Height(),
+              chart_.position().Width() * chart_.position().Height())
+        << "not the whole chart";
+    EXPECT_TRUE(chart_.DragTo({110, 50}, nullptr));
+  }
   // Keys: the step stays within 4 .. 30; arrows move by it.
   EXPECT_EQ(line->key_step(), 4);
   EXPECT_EQ(chart_.OnKey(host::VK_SUBTRACT, 1, 0, nullptr), 1);

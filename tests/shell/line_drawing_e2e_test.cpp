@@ -34,6 +34,9 @@ TEST(LineDrawingEndToEnd, TheLineToolAndADragDrawATrendLineThatDeleteRemoves) {
   ASSERT_TRUE(std::regex_search(run.dump, m, drawing)) << run.dump;
   EXPECT_NEAR(std::stoi(m[1]), 200, 2);
   EXPECT_NEAR(std::stoi(m[2]), 150, 2);
+  // The drag after the press carried the second anchor to the release point.
+  EXPECT_NEAR(std::stoi(m[3]), 500, 2);
+  EXPECT_NEAR(std::stoi(m[4]), 100, 2);
   EXPECT_TRUE(Has(run.dump, "\"tool_mode\":0")) << run.dump;
   EXPECT_FALSE(Has(run.dump2, "\"drawings\"")) << run.dump2;
 }

@@ -278,8 +278,9 @@ bool CDrawCurve::DragTo(host::Point p, CBasePageView* page) {
   if (!selected_) return false;
   const host::Rect before = selected_->Area(*this);
   selected_->Drag(*this, selected_handle_, p);
-  Repaint(page, before);
-  Repaint(page, selected_->Area(*this));
+  // One rectangle for both positions: a drag repaints no more of the chart than it touched.
+  last_drawing_repaint_ = before.Union(selected_->Area(*this));
+  Repaint(page, last_drawing_repaint_);
   return true;
 }
 
@@ -287,8 +288,8 @@ bool CDrawCurve::ReleaseAt(host::Point p, CBasePageView* page) {
   if (!selected_) return false;
   const host::Rect before = selected_->Area(*this);
   selected_->Release(*this, selected_handle_, p);
-  Repaint(page, before);
-  Repaint(page, selected_->Area(*this));
+  last_drawing_repaint_ = before.Union(selected_->Area(*this));
+  Repaint(page, last_drawing_repaint_);
   return true;
 }
 

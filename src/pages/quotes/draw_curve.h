@@ -148,6 +148,8 @@ class CDrawCurve : public CDrawObj {
   void AddDrawing(std::unique_ptr<CurveDrawing> drawing);
   const std::vector<std::unique_ptr<CurveDrawing>>& drawings() const { return drawings_; }
   CurveDrawing* selected_drawing() const { return selected_; }
+  // The rectangle the last drag or release of a drawing invalidated.
+  const host::Rect& last_drawing_repaint() const { return last_drawing_repaint_; }
 
   // --- plain state
   const CurveGeometry& geometry() const { return geometry_; }
@@ -197,6 +199,7 @@ class CDrawCurve : public CDrawObj {
   std::vector<std::unique_ptr<CurveDrawing>> drawings_;
   CurveDrawing* selected_ = nullptr;
   int selected_handle_ = 0;
+  host::Rect last_drawing_repaint_;
   CurveDrawingFactory factory_;
   mutable host::Font label_font_;
   mutable host::Font small_font_;

@@ -33,6 +33,8 @@ CDrawIndexTrend::CDrawIndexTrend(const host::Rect& position, const protocol::Cod
                                  float volume_share, const TrendTimeAxis& axis, int32_t divisor,
                                  int decimals)
     : CDrawObj(position), security_(security), axis_(axis), volume_share_(volume_share) {
+  // The page passes drags on only to resizable objects; the cursor and the drawings need them.
+  add_flags(kObjResizable);
   price_owned_ = std::make_unique<CDrawIndexCurve>(host::Rect{}, kPriceMargins, true);
   volume_owned_ = std::make_unique<CDrawVolumeBars>(host::Rect{}, kVolumeMargins);
   readout_owned_ = std::make_unique<ReadoutTable>();

@@ -35,8 +35,9 @@ host::PenStyle PenStyleOf(int style) {
     case 2:
       return host::PenStyle::kDot;
     case 3:
-    case 4:
       return host::PenStyle::kDashDot;
+    case 4:
+      return host::PenStyle::kDashDotDot;
     default:
       return host::PenStyle::kSolid;
   }
