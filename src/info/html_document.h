@@ -92,7 +92,7 @@ inline constexpr int kHtmlMaxGivenWidth = 20000;
 
 struct HtmlColumn {
   char alignment = 'l';
-  int width = 0;  // from the column specification, 0 when the layout sizes it
+  int width = 0;  // from the table's colspec, 0 when the layout sizes it
   // Set by the layout.
   int preferred = 0;
   int minimum = 0;

@@ -209,7 +209,7 @@ TEST(HtmlLayout, TableColumnAllocation) {
        {62, 62},
        {19},
        151},
-      {"a column specification keeps its width",
+      {"a colspec width is kept",
        "<table+colspec=\"l40 r10\"><tr><td>a<td>bbbb</table>",
        300,
        {40, 10},
