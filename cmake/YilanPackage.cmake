@@ -32,5 +32,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 include(CPack)
 
 # Packing a built tree takes a few seconds: the package is built and checked with the tests.
-add_test(NAME package_deb COMMAND ${PROJECT_SOURCE_DIR}/tests/package/check_package.sh
-                                  ${CMAKE_BINARY_DIR})
+# Packages are made from plain builds; sanitized programs are not what a user installs.
+if(NOT YILAN_SANITIZE)
+  add_test(NAME package_deb COMMAND ${PROJECT_SOURCE_DIR}/tests/package/check_package.sh
+                                    ${CMAKE_BINARY_DIR})
+endif()

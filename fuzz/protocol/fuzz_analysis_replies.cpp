@@ -29,7 +29,9 @@ void CheckStockReply(std::span<const uint8_t> bytes, const ReplyHeader& header, 
   if (!reply) return;
   CheckBounds(reply->points, Reply::kPointsOffset, bytes.size());
   const auto points = reply->points.Copy();
-  const auto again = Reply::Parse(build(header, reply->head, points));
+  // The rebuilt bytes outlive the reply that views them.
+  const std::vector<uint8_t> rebuilt = build(header, reply->head, points);
+  const auto again = Reply::Parse(rebuilt);
   Require(again && again->head == reply->head && again->points.Copy() == points);
 }
 
@@ -46,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const auto forces = ParseBuySellReply(bytes);
   CheckBounds(forces, kBuySellPointsOffset, size);
-  Require(ParseBuySellReply(BuildBuySellReply(header, forces.Copy())).Copy() == forces.Copy());
+  const std::vector<uint8_t> rebuilt = BuildBuySellReply(header, forces.Copy());
+  Require(ParseBuySellReply(rebuilt).Copy() == forces.Copy());
 
   return 0;
 }

@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(points.size() <= kTrendCapacity);
     Require(points.empty() ||
             IndexTrendReply::kPointsOffset + points.size() * TrendPoint::kSize <= size);
-    const auto again = IndexTrendReply::Parse(BuildIndexTrendReply(*header, index->block, points));
+    // The rebuilt bytes outlive the reply that views them.
+    const std::vector<uint8_t> rebuilt = BuildIndexTrendReply(*header, index->block, points);
+    const auto again = IndexTrendReply::Parse(rebuilt);
     Require(again && again->block == index->block && Copy(again->points) == points);
   }
   if (const auto multi = MultiTrendReply::Parse(bytes)) {
@@ -46,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A small capacity cuts the same points short.
     const auto cut = MultiTrendReply::Parse(bytes, 3);
     Require(cut && cut->points.size() == std::min<size_t>(3, points.size()));
-    const auto again = MultiTrendReply::Parse(
-        BuildMultiTrendReply(*header, multi->position, {}, multi->quote, points));
+    const std::vector<uint8_t> rebuilt =
+        BuildMultiTrendReply(*header, multi->position, {}, multi->quote, points);
+    const auto again = MultiTrendReply::Parse(rebuilt);
     Require(again && again->position == multi->position && again->quote == multi->quote &&
             Copy(again->points) == points);
   }
@@ -58,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(BreadthTrendReply::kPointsOffset +
                 points.size() * BreadthTrendReply::PointSize(breadth->type) <=
             size);
-    const auto again =
-        BreadthTrendReply::Parse(BuildBreadthTrendReply(*header, breadth->block, points));
+    const std::vector<uint8_t> rebuilt = BuildBreadthTrendReply(*header, breadth->block, points);
+    const auto again = BreadthTrendReply::Parse(rebuilt);
     Require(again && again->block == breadth->block && again->size() == points.size());
     for (size_t i = 0; i < points.size(); ++i) Require((*again)[i] == points[i]);
   }

@@ -491,8 +491,10 @@ ScriptRunner::Flow ScriptRunner::ShowPageLine(const Line& line) {
     if (colon == std::string::npos || colon == 0 || code.size() - colon - 1 > 6) {
       return Fail(line, "bad code " + code);
     }
+    // `end` points into this text, so it must outlive the check below.
+    const std::string type_text = code.substr(0, colon);
     char* end = nullptr;
-    const unsigned long type = std::strtoul(code.substr(0, colon).c_str(), &end, 16);
+    const unsigned long type = std::strtoul(type_text.c_str(), &end, 16);
     if (*end != '\0' || type > 0xFF) return Fail(line, "bad code " + code);
     d.code = protocol::SecurityCode::Make(static_cast<protocol::SecurityType>(type),
                                           std::string_view(code).substr(colon + 1));

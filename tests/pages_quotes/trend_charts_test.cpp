@@ -4,6 +4,7 @@
 #include "pages/quotes/trend_charts.h"
 
 #include <gtest/gtest.h>
+#include <deque>
 
 #include <cstdint>
 #include <vector>
@@ -72,13 +73,16 @@ class TrendChartTest : public ::testing::Test {
   CPageDoc doc{&frame};
 };
 
+// The panes view their series, as they view a page's arrays; the copies stay alive to the end.
 CurveSeriesSet Series(const std::vector<int32_t>& prices, int32_t reference, int first = 0) {
+  static std::deque<std::vector<int32_t>> kept;
+  const std::vector<int32_t>& held = kept.emplace_back(prices);
   CurveSeriesSet s;
-  s.count = static_cast<int32_t>(prices.size());
+  s.count = static_cast<int32_t>(held.size());
   s.first_changed = first;
   s.reference = reference;
   s.series_count = 1;
-  s.series[0] = prices;
+  s.series[0] = held;
   return s;
 }
 
