@@ -9,8 +9,6 @@
 namespace yilan::station {
 namespace {
 
-constexpr size_t kDefaultBars = 500;
-
 void Subscribe(ClientSession& session, const Market& market, int security, uint8_t sequence) {
   session.subscription.assign(1, security);
   session.subscription_sequence = sequence;
@@ -39,7 +37,7 @@ std::string KLineService::HandleKLine(ClientSession& session, const StationServi
   // The client sends -n; a positive count is read the same way. The period report asks with a
   // count of 0 and gets a screenful of the newest bars.
   const size_t wanted = request->count == 0
-                            ? kDefaultBars
+                            ? KLineService::kDefaultBars
                             : static_cast<size_t>(std::abs(static_cast<int>(request->count)));
   if (security >= 0 && period != 0) {
     const std::vector<Bar> bars = history_.Bars(market, security, period);

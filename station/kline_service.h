@@ -25,6 +25,9 @@ struct KLineMarks {
 
 class KLineService {
  public:
+  // Bars answered to a request with a count of 0 (the period report's first request).
+  static constexpr size_t kDefaultBars = 500;
+
   KLineService(uint64_t seed, uint32_t trading_date, int minute_history_days);
 
   PriceHistory& history() { return history_; }

@@ -11,9 +11,11 @@
 
 #include "kernel/login_message.h"
 #include "protocol/analysis_replies.h"
+#include "protocol/bond_interest.h"
 #include "protocol/byte_reader.h"
 #include "protocol/byte_writer.h"
 #include "protocol/code_table.h"
+#include "protocol/info_packets.h"
 #include "protocol/kline_packets.h"
 #include "protocol/quote_records.h"
 #include "protocol/ranking_packets.h"
@@ -24,6 +26,7 @@
 #include "protocol/tick_detail.h"
 #include "protocol/trend_replies.h"
 #include "station/account_book.h"
+#include "station/kline_service.h"
 #include "station/request_log.h"
 #include "station/station_service.h"
 
@@ -132,6 +135,44 @@ void CheckReply(std::span<const uint8_t> request, const std::vector<uint8_t>& re
       Check(request_type == rt::kAnalysis2);
       Check(yilan::protocol::ParseBuySellReply(reply).size() <= 241);
       break;
+    case rt::kTickDetail:
+      Check(request_type == rt::kTickDetail);
+      Check(yilan::protocol::TickRecordList::Of(reply).size() <= reply.size());
+      break;
+    case rt::kIndexTrend: {
+      Check(request_type == rt::kIndexTrend);
+      const auto trend = yilan::protocol::IndexTrendReply::Parse(reply);
+      Check(trend.has_value() && trend->points.size() <= 241);
+      break;
+    }
+    case rt::kMultiQuote: {
+      Check(request_type == rt::kMultiQuote);
+      const auto trend = yilan::protocol::MultiTrendReply::Parse(reply);
+      Check(trend.has_value() && trend->points.size() <= 241);
+      break;
+    }
+    case rt::kBreadthLongShort:
+    case rt::kBreadthAdl:
+    case rt::kBreadthBuySellForce: {
+      Check(request_type == header->type);
+      const auto trend = yilan::protocol::BreadthTrendReply::Parse(reply);
+      Check(trend.has_value() && trend->size() <= 241);
+      break;
+    }
+    case rt::kBondInterest:
+      Check(request_type == rt::kBondInterest);
+      Check(yilan::protocol::ParseBondInterestReply(reply).has_value());
+      break;
+    case rt::kInfoShanghaiExchange:
+    case rt::kInfoShenzhenExchange:
+    case rt::kInfoBroker2:
+    case rt::kInfoBroker1:
+    case rt::kInfoSecurity:
+    case rt::kInfoFinance:
+    case rt::kInfoEmergencyNotice:
+    case rt::kInfoGrowthBoard:
+      Check(request_type == header->type);
+      break;
     case rt::kBigTickDetail:
       Check(request_type == rt::kBigTickDetail);
       Check(yilan::protocol::MinuteRecordList::Of(reply).size() <= 241);
@@ -155,7 +196,10 @@ void CheckReply(std::span<const uint8_t> request, const std::vector<uint8_t>& re
       const auto kline =
           yilan::protocol::ParseKLineReply(reply, yilan::protocol::IsIndex(request[6]));
       const int16_t count = static_cast<int16_t>(Load16(request, 4));
-      Check(kline.has_value() && kline->bars.size() <= static_cast<size_t>(std::abs(count)));
+      // A count of 0 asks for the station's screenful.
+      const size_t allowed = count == 0 ? yilan::station::KLineService::kDefaultBars
+                                        : static_cast<size_t>(std::abs(count));
+      Check(kline.has_value() && kline->bars.size() <= allowed);
       Check(kline->bars.empty() || kline->has_amounts);
       for (size_t i = 1; i < kline->bars.size(); ++i) {
         Check(kline->bars[i - 1].high >= kline->bars[i - 1].low);
