@@ -102,4 +102,60 @@ inline bool Has(const std::string& dump, const std::string& needle) {
   return dump.find(needle) != std::string::npos;
 }
 
+// One cell of a table in a dump, as drawn.
+struct DumpCell {
+  std::string text;
+  int color = 0;
+};
+
+// The rows of the first table of class `table_class` in a dump at or after `from`, cell by cell.
+inline std::vector<std::vector<DumpCell>> DumpTableRows(const std::string& dump,
+                                                        const std::string& table_class,
+                                                        size_t from = 0) {
+  std::vector<std::vector<DumpCell>> rows;
+  if (from == std::string::npos) return rows;
+  const size_t table = dump.find("{\"class\":\"" + table_class + "\"", from);
+  if (table == std::string::npos) return rows;
+  const size_t start = dump.find("\"rows\":[", table);
+  if (start == std::string::npos) return rows;
+  // The rows array ends where its bracket closes; brackets inside cell texts are skipped.
+  size_t end = start + 8;
+  for (int depth = 1; end < dump.size() && depth > 0; ++end) {
+    if (dump[end] == '"') {
+      for (++end; end < dump.size() && dump[end] != '"'; ++end) {
+        if (dump[end] == '\\') ++end;
+      }
+    } else if (dump[end] == '[') {
+      ++depth;
+    } else if (dump[end] == ']') {
+      --depth;
+    }
+  }
+  const std::string text = dump.substr(start + 8, end - start - 9);
+  static const std::regex kRow("\\[([^\\]]*)\\]");
+  static const std::regex kCell("\\{\"text\":\"((?:[^\"\\\\]|\\\\.)*)\",\"color\":([0-9]+)\\}");
+  for (auto r = std::sregex_iterator(text.begin(), text.end(), kRow); r != std::sregex_iterator();
+       ++r) {
+    const std::string row = (*r)[1];
+    auto& cells = rows.emplace_back();
+    for (auto c = std::sregex_iterator(row.begin(), row.end(), kCell); c != std::sregex_iterator();
+         ++c) {
+      cells.push_back({(*c)[1], std::stoi((*c)[2])});
+    }
+  }
+  return rows;
+}
+
+// The same rows as texts only.
+inline std::vector<std::vector<std::string>> DumpTableTexts(const std::string& dump,
+                                                            const std::string& table_class,
+                                                            size_t from = 0) {
+  std::vector<std::vector<std::string>> texts;
+  for (const auto& row : DumpTableRows(dump, table_class, from)) {
+    auto& cells = texts.emplace_back();
+    for (const DumpCell& c : row) cells.push_back(c.text);
+  }
+  return texts;
+}
+
 }  // namespace yilan::shell::testing

@@ -24,36 +24,7 @@ using namespace yilan::shell::testing;
 
 // The texts of the rows of the active page's ranking table, from a dump.
 std::vector<std::vector<std::string>> RankingRows(const std::string& dump) {
-  std::vector<std::vector<std::string>> rows;
-  const size_t table = dump.find("{\"class\":\"CRankingTable\"");
-  if (table == std::string::npos) return rows;
-  const size_t start = dump.find("\"rows\":[", table);
-  if (start == std::string::npos) return rows;
-  size_t end = start + 8;
-  for (int depth = 1; end < dump.size() && depth > 0; ++end) {
-    if (dump[end] == '"') {
-      for (++end; end < dump.size() && dump[end] != '"'; ++end) {
-        if (dump[end] == '\\') ++end;
-      }
-    } else if (dump[end] == '[') {
-      ++depth;
-    } else if (dump[end] == ']') {
-      --depth;
-    }
-  }
-  const std::string text = dump.substr(start + 8, end - start - 9);
-  static const std::regex kRow("\\[([^\\]]*)\\]");
-  static const std::regex kCell("\\{\"text\":\"((?:[^\"\\\\]|\\\\.)*)\",\"color\":[0-9]+\\}");
-  for (auto r = std::sregex_iterator(text.begin(), text.end(), kRow); r != std::sregex_iterator();
-       ++r) {
-    const std::string row = (*r)[1];
-    auto& cells = rows.emplace_back();
-    for (auto c = std::sregex_iterator(row.begin(), row.end(), kCell); c != std::sregex_iterator();
-         ++c) {
-      cells.push_back((*c)[1]);
-    }
-  }
-  return rows;
+  return DumpTableTexts(dump, "CRankingTable");
 }
 
 std::string Trimmed(std::string s) {

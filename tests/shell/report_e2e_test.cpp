@@ -32,34 +32,9 @@ Rows ReportRows(const std::string& dump) {
   Rows rows;
   const size_t active = dump.find("\"active\":{\"class\":\"CReportPageView\"");
   if (active == std::string::npos) return rows;
-  const size_t table = dump.find("{\"class\":\"CReportTable\"", active);
-  if (table == std::string::npos) return rows;
-  const size_t start = dump.find("\"rows\":[", table);
-  if (start == std::string::npos) return rows;
-  // The rows array ends where its bracket closes; cell texts hold no brackets.
-  size_t end = start + 8;
-  for (int depth = 1; end < dump.size() && depth > 0; ++end) {
-    if (dump[end] == '"') {
-      for (++end; end < dump.size() && dump[end] != '"'; ++end) {
-        if (dump[end] == '\\') ++end;
-      }
-    } else if (dump[end] == '[') {
-      ++depth;
-    } else if (dump[end] == ']') {
-      --depth;
-    }
-  }
-  const std::string text = dump.substr(start + 8, end - start - 9);
-  static const std::regex kRow("\\[([^\\]]*)\\]");
-  static const std::regex kCell("\\{\"text\":\"((?:[^\"\\\\]|\\\\.)*)\",\"color\":([0-9]+)\\}");
-  for (auto r = std::sregex_iterator(text.begin(), text.end(), kRow); r != std::sregex_iterator();
-       ++r) {
-    const std::string row = (*r)[1];
+  for (const auto& row : DumpTableRows(dump, "CReportTable", active)) {
     std::vector<Cell>& cells = rows.emplace_back();
-    for (auto c = std::sregex_iterator(row.begin(), row.end(), kCell); c != std::sregex_iterator();
-         ++c) {
-      cells.push_back({(*c)[1], std::stoi((*c)[2])});
-    }
+    for (const DumpCell& c : row) cells.push_back({c.text, c.color});
   }
   return rows;
 }

@@ -28,6 +28,14 @@ int32_t RoundHalfUp32(double v) {
   return static_cast<int32_t>(std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0));
 }
 
+// The price panes' scale: whole rows above and below the reference (an odd count drops its top
+// half row, as the row layout does).
+void ScaleAround(CDrawCurve& pane, int32_t reference, double per_row) {
+  const double half_rows = pane.rows() / 2;
+  pane.set_scale(RoundHalfUp32(reference - half_rows * per_row),
+                 RoundHalfUp32(reference + half_rows * per_row));
+}
+
 std::string Fixed(double v) {
   char text[48];
   std::snprintf(text, sizeof text, "%.4f", std::clamp(v, -1e15, 1e15));
@@ -150,9 +158,7 @@ void CDrawIndexCurve::RecomputeGeometry() {
 
 void CDrawIndexCurve::ApplyScale() {
   per_row_ = rows() > 0 ? 2 * half_exact_ / rows() : 0;
-  const double half_rows = rows() / 2;
-  set_scale(RoundHalfUp32(reference_ - half_rows * per_row_),
-            RoundHalfUp32(reference_ + half_rows * per_row_));
+  ScaleAround(*this, reference_, per_row_);
 }
 
 void CDrawIndexCurve::SetData(const CurveSeriesSet& data, CBasePageView* page) {
@@ -235,9 +241,7 @@ void CDrawStockCurve::RecomputeGeometry() {
 
 void CDrawStockCurve::ApplyScale() {
   per_row_ = rows() > 0 ? 2.0 * half_range_ / rows() : 0;
-  const double half_rows = rows() / 2;
-  set_scale(RoundHalfUp32(reference_ - half_rows * per_row_),
-            RoundHalfUp32(reference_ + half_rows * per_row_));
+  ScaleAround(*this, reference_, per_row_);
 }
 
 int64_t CDrawStockCurve::MinimumHalfRange() const {
