@@ -42,7 +42,10 @@ for p in yilan yilan-station yilan-calc yilan-html; do
   out=$("$root/usr/bin/$p" --version)
   [[ "$out" =~ ^$p\ [0-9]+\.[0-9]+ ]] || fail "$p --version gave: $out"
 done
-"$root/usr/bin/yilan-station" --help | grep -q -- --listen || fail "yilan-station --help"
+# Read the whole text first: grep -q stops reading at its match, and under pipefail the writer's
+# broken pipe would fail the check.
+help=$("$root/usr/bin/yilan-station" --help)
+grep -q -- --listen <<<"$help" || fail "yilan-station --help"
 YILAN_EXIT_AFTER_FIRST_PAINT=1 "$root/usr/bin/yilan" --headless --config "$work/cfg" \
   >"$work/client.log" 2>&1 || {
   cat "$work/client.log" >&2
