@@ -258,7 +258,7 @@ TEST_F(StockTrendTest, RepliesAreReadNoFurtherThanTheirBytes) {
   opening.kind = protocol::KLineKind::kOpening;
   opening.head.quote.high = 10500;
   opening.head.quote.low = 9800;
-  opening.head.quote.volume_unit = 100;
+  opening.head.quote.volume_unit = 200;
   for (int i = 0; i < 5; ++i) opening.trend.push_back({10000 + 10 * i, 100 * (i + 1)});
   opening.bars.push_back({20240315, 1, 1, 1, 1, 1, 1});
   const std::vector<uint8_t> good = protocol::BuildKLineReply(Header(0x0920, 0), opening);
@@ -304,12 +304,20 @@ TEST_F(StockTrendTest, RepliesAreReadNoFurtherThanTheirBytes) {
       EXPECT_EQ(trend.series().count(), c.count) << c.name;
     }
   }
-  EXPECT_EQ(trend.volume_divisor(), 100);
+  EXPECT_EQ(trend.volume_divisor(), 200) << "the stock's volume unit";
 
-  // An index's opening reply has no trend: only the volume labels change.
+  // An index's opening reply has a layout of its own, without a trend: only the volume labels
+  // change.
+  protocol::KLineReply index_opening;
+  index_opening.type = 0x0920;
+  index_opening.kind = protocol::KLineKind::kOpening;
+  index_opening.index = true;
+  index_opening.bars.push_back({20240315, 1, 1, 1, 1, 1, 1});
   CDrawStockTrend index_trend({600, 250, 800, 560});
   index_trend.SetSecurity(*frame.table.Record(index), &frame.table, nullptr);
-  index_trend.OnReply(ReplyOf(good), nullptr);
+  ASSERT_EQ(index_trend.volume_divisor(), 1);
+  index_trend.OnReply(ReplyOf(protocol::BuildKLineReply(Header(0x0920, 0), index_opening)),
+                      nullptr);
   EXPECT_EQ(index_trend.series().count(), 0);
   EXPECT_EQ(index_trend.volume_divisor(), 100);
 }

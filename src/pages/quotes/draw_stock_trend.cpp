@@ -115,13 +115,14 @@ void CDrawStockTrend::OnReply(const PageReply& reply, CBasePageView* page) {
 }
 
 void CDrawStockTrend::LoadToday(const PageReply& reply, CBasePageView* page) {
-  const auto head = protocol::KLineQuote::Parse(reply.payload);
-  if (!head) return;
   if (protocol::IsIndex(security_.code.type)) {
-    // An index's opening reply carries no trend: only the volume labels change.
+    // An index's opening reply has a layout of its own without a trend: only the volume labels
+    // change.
     volume_->set_number_format(100, 0);
     return;
   }
+  const auto head = protocol::KLineQuote::Parse(reply.payload);
+  if (!head) return;
   const protocol::TrendPointList points = protocol::TrendPointList::Of(
       reply.payload, protocol::KLineReply::kStockTrendCountOffset,
       protocol::KLineReply::kStockTrendOffset, static_cast<size_t>(series_.capacity()));
