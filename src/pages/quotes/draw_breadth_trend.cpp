@@ -106,7 +106,9 @@ BreadthPaneRects BreadthTrendLayout(const host::Rect& r, float volume_share,
   const int indicator_bottom = std::max(r.top, r.bottom - kTimeStrip);
   const int indicator_height = static_cast<int>(std::floor(usable * indicator_share + 0.5));
   const int indicator_top = std::max(r.top, indicator_bottom - indicator_height);
-  const int volume_height = static_cast<int>(usable * volume_share);
+  // Rounded as well: a share the page took from a row's height must give that height back, and a
+  // float share cut toward zero loses a pixel.
+  const int volume_height = static_cast<int>(std::floor(usable * volume_share + 0.5));
   const int volume_top = std::max(r.top, indicator_top - volume_height);
   BreadthPaneRects panes;
   panes.indicator = {r.left, indicator_top, r.right, indicator_bottom};
