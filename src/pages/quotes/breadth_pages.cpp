@@ -169,6 +169,11 @@ std::span<const ReplyRule> CDaPanADMPageView::ReplyRules() const {
   return kRules;
 }
 
+void CDaPanADMPageView::DescribePage(JsonWriter& out) const {
+  out.Key("security").String(security_.code.Text());
+  out.Key("market").Int(security_.code.type);
+}
+
 // --- CLeadPageView
 
 void CLeadPageView::InitialUpdate() {
@@ -272,6 +277,13 @@ void CLeadPageView::OnDestroy() {
 }
 
 void CLeadPageView::DescribePage(JsonWriter& out) const {
+  out.Key("security").String(security_.code.Text());
+  out.Key("market").Int(security_.code.type);
+  // The live point's second line and breadth bar, which the index trend does not describe.
+  const int last = trend_ ? trend_->count() - 1 : -1;
+  const bool lead = last >= 0 && !trend_->second_line().empty();
+  out.Key("second_last").Int(lead ? trend_->second_line()[static_cast<size_t>(last)] : 0);
+  out.Key("bar_last").Int(lead ? trend_->bars()[static_cast<size_t>(last)] : 0);
   out.Key("push_seen").Bool(push_seen_);
   out.Key("refresh_timer").Bool(timer_started_);
 }

@@ -28,6 +28,7 @@ class CDaPanADMPageView : public CBasePageView {
   bool LayoutPage() override;
   void RequestData() override;
   std::span<const ReplyRule> ReplyRules() const override;
+  void DescribePage(JsonWriter& out) const override;
 
   CDrawBreadthTrend* trend() const { return trend_; }
   IndexQuotePanel* panel() const { return panel_; }
