@@ -165,6 +165,22 @@ class BreadthTrendTest : public ::testing::Test {
   std::unique_ptr<ReadoutTable> readout;
 };
 
+TEST_F(BreadthTrendTest, ANegativeShareKeepsTheCurrentOneAndThePanesFollow) {
+  Make(BreadthIndicator::kBuySell);
+  EXPECT_FLOAT_EQ(trend->volume_share(), 0.24f);
+  EXPECT_FLOAT_EQ(trend->indicator_share(), 0.28f);
+  trend->SetShares(0.3f, -1, nullptr);
+  EXPECT_FLOAT_EQ(trend->volume_share(), 0.3f);
+  EXPECT_FLOAT_EQ(trend->indicator_share(), 0.28f);
+  trend->SetShares(-1, 0.2f, nullptr);
+  EXPECT_FLOAT_EQ(trend->volume_share(), 0.3f);
+  EXPECT_FLOAT_EQ(trend->indicator_share(), 0.2f);
+  const BreadthPaneRects expected = BreadthTrendLayout({0, 0, 600, 430}, 0.3f, 0.2f);
+  EXPECT_EQ(price->position(), expected.price);
+  EXPECT_EQ(volume->position(), expected.volume);
+  EXPECT_EQ(chart->position(), expected.indicator);
+}
+
 TEST_F(BreadthTrendTest, EachReplyLoadsItsIndicatorAndOnlyItsOwn) {
   struct Case {
     BreadthIndicator indicator;
