@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -178,7 +177,6 @@ TEST(KLineExportEndToEnd, TheExportIsWhatTheChartShowsAndWhatTheCalculatorComput
             << pane.json;
       } else {
         // The readout alternates names and values; an undefined value has no text.
-        std::vector<std::string> expected;
         for (size_t i = 0; i < readout.size(); ++i) {
           ASSERT_LT(column + pane.columns, header.size());
           EXPECT_EQ(readout[i], header[column + pane.columns]);
