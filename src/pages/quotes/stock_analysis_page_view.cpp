@@ -271,7 +271,6 @@ void CStockAnalisysPageView::OnLButtonDblClk(unsigned flags, host::Point p) {
 }
 
 void CStockAnalisysPageView::DescribePage(JsonWriter& out) const {
-  out.Key("code").String(security_.code.Text());
   out.Key("mode").String(std::string(1, mode_));
   out.Key("chart_shown").Bool(chart_shown_);
   out.Key("ticks_requested").Bool(ticks_requested_);
