@@ -389,5 +389,24 @@ TEST_F(StockAnalysisPageTest, PageDownTakesTheNextSecurityInPlace) {
   EXPECT_EQ(page->descriptor().code, stock.code);
 }
 
+// A security whose code-table entry carries no volume reference: the ratio is 0 at every point
+// instead of a division by zero.
+TEST_F(StockAnalysisPageTest, NoVolumeReferenceGivesAZeroRatio) {
+  Start(kAt1510);
+  CStockAnalisysPageView* page = Open(0x32);
+  protocol::CodeRecord bare = stock;
+  bare.second_value = 0;
+  page->SwitchSecurity(bare);
+  Answer(page);
+  const CDrawStockAnalysis* a = page->analysis();
+  ASSERT_EQ(a->count(), service->market().history().count());
+  for (int i = 0; i < a->count(); ++i) ASSERT_EQ(a->series().ratios()[static_cast<size_t>(i)], 0);
+  host::Surface s(800, 560);
+  const std::vector<StripText> strip = a->ratio_chart()->StripTexts(s);
+  ASSERT_EQ(strip.size(), 1u);
+  EXPECT_EQ(strip[0].text, "+0.00");
+  page->PaintPage(s, {0, 0, 800, 560});
+}
+
 }  // namespace
 }  // namespace yilan::pages
