@@ -212,6 +212,7 @@ TEST_F(StockAnalysisPageTest, ModesCycleAndTheBuySellFlagClearsOnceItsReplyIsIn)
   size_t sent = frame.requests.size();
   page->HandleKeyDown(35, 1, 0);
   EXPECT_EQ(page->mode(), '1');
+  EXPECT_EQ(page->descriptor().param, 0x31) << "the mode travels with the descriptor";
   ASSERT_EQ(frame.requests.size(), sent + 1);
   EXPECT_EQ(LastType(), rt::kAnalysis2);
   EXPECT_TRUE(page->need_buy_sell());

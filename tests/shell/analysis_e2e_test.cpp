@@ -62,6 +62,8 @@ TEST(AnalysisEndToEnd, TypedCodeModesAndTheKLinePage) {
       "key F2\nwait-reply 0x0201 20000\ndump f2.json\nkey Esc\nwait-reply 0x0403 20000\n"
       "key F10\nwait 300\ndump f10.json\nkey Esc\nwait-reply 0x0403 20000\n"
       "key F3\nwait 300\ndump f3.json\n"
+      // A code typed on the page opens it in the page's place and mode.
+      "type 600002\nkey Enter\nwait-reply 0x0403 20000\nwait 1\ndump typed.json\n"
       "show 96 49 11:600000\nwait-reply 0x0403 20000\n"
       "key F5\nwait-reply 0x0920 20000\nwait 1\ndump kline.json\nquit\n";
   const ClientRun run = RunClient(station.port(), script, "analysis");
@@ -100,6 +102,13 @@ TEST(AnalysisEndToEnd, TypedCodeModesAndTheKLinePage) {
   // The leading indicator: its page may not exist in this build, but the route is taken.
   EXPECT_TRUE(std::regex_search(run.files.at("f3.json"),
                                 std::regex("\"ShowPage 18 0: (shown|no page class)\"")));
+
+  const std::string& typed = run.files.at("typed.json");
+  EXPECT_TRUE(Has(typed, "\"ShowPage 96 49 11:600002: replaced\"")) << typed.substr(0, 3000);
+  EXPECT_TRUE(Has(typed,
+                  "\"active\":{\"class\":\"CStockAnalisysPageView\",\"kind\":96,"
+                  "\"param\":49,\"code\":\"600002\""))
+      << typed.substr(0, 3000);
 
   // F5: the daily K-line page with MACD (99, 0x10005), asking for its opening bars.
   const std::string& kline = run.files.at("kline.json");

@@ -198,6 +198,10 @@ void CStockAnalisysPageView::CycleMode(int direction) {
   int i = mode_ - kAnalysisModePlain;
   i = (i + (direction > 0 ? 1 : 2)) % 3;
   mode_ = kModes[i];
+  // The descriptor carries the mode on: a code typed on this page opens the next one in it.
+  PageDescriptor d = descriptor();
+  d.param = (d.param & ~0xFF) | (0x30 + i);
+  SetDescriptor(d);
   analysis_->SetMode(mode_, this);
   ApplyGrid();
   if (mode_ == kAnalysisModeBuySell && !have_buy_sell_) {
