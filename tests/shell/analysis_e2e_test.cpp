@@ -61,7 +61,7 @@ TEST(AnalysisEndToEnd, TypedCodeModesAndTheKLinePage) {
       "key F1\nwait-reply 0x0201 20000\ndump f1.json\nkey Esc\nwait-reply 0x0403 20000\n"
       "key F2\nwait-reply 0x0201 20000\ndump f2.json\nkey Esc\nwait-reply 0x0403 20000\n"
       "key F10\nwait 300\ndump f10.json\nkey Esc\nwait-reply 0x0403 20000\n"
-      "key F3\nwait 300\ndump f3.json\n"
+      "key F3\nwait-reply 0x0700 20000\ndump f3.json\nkey Esc\nwait-reply 0x0403 20000\n"
       // A code typed on the page opens it in the page's place and mode.
       "type 600002\nkey Enter\nwait-reply 0x0403 20000\nwait 1\ndump typed.json\n"
       "show 96 49 11:600000\nwait-reply 0x0403 20000\n"
@@ -99,9 +99,7 @@ TEST(AnalysisEndToEnd, TypedCodeModesAndTheKLinePage) {
   EXPECT_TRUE(Has(run.files.at("f1.json"), "\"active\":{\"class\":\"CStockDealTablePageView\""));
   EXPECT_TRUE(Has(run.files.at("f2.json"), "\"active\":{\"class\":\"CFenPriceTablePageView\""));
   EXPECT_TRUE(Has(run.files.at("f10.json"), "\"ShowPage 80 96 11:600000"));
-  // The leading indicator: its page may not exist in this build, but the route is taken.
-  EXPECT_TRUE(std::regex_search(run.files.at("f3.json"),
-                                std::regex("\"ShowPage 18 0: (shown|no page class)\"")));
+  EXPECT_TRUE(Has(run.files.at("f3.json"), "\"active\":{\"class\":\"CLeadPageView\""));
 
   const std::string& typed = run.files.at("typed.json");
   EXPECT_TRUE(Has(typed, "\"ShowPage 96 49 11:600002: replaced\"")) << typed.substr(0, 3000);
