@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -127,6 +128,24 @@ TEST_F(IndicatorParamsDialogTest, EveryTemplateHasItsCaptionFieldsAndButtons) {
       EXPECT_EQ(d.GetDefID(), 1);
     });
   }
+}
+
+TEST_F(IndicatorParamsDialogTest, AnOpenDialogCanBePictured) {
+  const fs::path png = path_.string() + ".png";
+  const analysis::ParamDialogSpec* spec = analysis::ParamDialogOf("CR");
+  CIndicatorParamsDialog dialog(*spec, kDailyGbk, store_);
+  EXPECT_FALSE(dialog.Grab(png.string()));
+  host::Dialog::QueueModalScript([&png](host::Dialog& d) {
+    EXPECT_TRUE(d.Grab(png.string()));
+    d.EndDialog(host::IDCANCEL);
+  });
+  dialog.DoModal();
+  ASSERT_TRUE(fs::exists(png));
+  std::ifstream in(png, std::ios::binary);
+  char magic[4] = {};
+  in.read(magic, 4);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  fs::remove(png);
 }
 
 TEST_F(IndicatorParamsDialogTest, OpensWithStoredValuesAndWritesOnOk) {
