@@ -336,5 +336,24 @@ TEST_F(IndicatorParamsDialogTest, DoubleClickOnAPaneEditsRecomputesAndIsReadBack
   EXPECT_EQ(chart->pane(KLineChart::kIndicatorPane).indicator()->Line(0), expected->Line(0));
 }
 
+TEST_F(IndicatorParamsDialogTest, PanesWithoutADialogOpenNothing) {
+  testing::FakePageFrame frame;
+  CPageDoc doc{&frame};
+  auto chart = std::make_unique<KLineChart>(host::Rect{0, 0, 800, 600},
+                                            analysis::IndicatorIndexOf("OBV"), analysis::kKLineDay);
+  chart->set_owner(&doc);
+  chart->MoveTo({0, 0, 800, 600}, nullptr);
+  chart->set_settings(&store_);
+  analysis::MarketClock clock;
+  clock.date = 20201215;
+  ASSERT_EQ(chart->AcceptBars(Bars(60), true, clock, nullptr), 60);
+  const size_t unanswered = host::Dialog::HeadlessUnansweredDialogs().size();
+  const host::Rect& r = chart->pane(KLineChart::kIndicatorPane).position();
+  chart->HitHandle((r.left + r.right) / 2, (r.top + r.bottom) / 2, nullptr, true);
+  chart->OnDoubleClick(0, nullptr);
+  EXPECT_EQ(host::Dialog::HeadlessUnansweredDialogs().size(), unanswered);
+  EXPECT_TRUE(store_.Sections().empty());
+}
+
 }  // namespace
 }  // namespace yilan::pages
