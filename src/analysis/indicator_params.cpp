@@ -8,7 +8,7 @@ namespace yilan::analysis {
 
 namespace {
 
-constexpr ParamDialogSpec kSpecs[] = {
+constexpr ParamDialogRules kDialogs[] = {
     {104, "MACD", 3, {12, 26, 9}},
     {105, "DMI", 1, {7}},
     {106, "DMA", 2, {10, 50}, false, true},
@@ -38,12 +38,12 @@ bool InRange(int32_t v) {
 
 }  // namespace
 
-std::span<const ParamDialogSpec> ParamDialogSpecs() {
-  return kSpecs;
+std::span<const ParamDialogRules> ParamDialogTable() {
+  return kDialogs;
 }
 
-const ParamDialogSpec* ParamDialogOf(std::string_view indicator) {
-  for (const ParamDialogSpec& s : kSpecs) {
+const ParamDialogRules* ParamDialogOf(std::string_view indicator) {
+  for (const ParamDialogRules& s : kDialogs) {
     if (s.indicator == indicator) return &s;
   }
   return nullptr;
@@ -52,16 +52,16 @@ const ParamDialogSpec* ParamDialogOf(std::string_view indicator) {
 std::vector<int32_t> SanitizeStoredParams(std::string_view indicator,
                                           std::span<const int32_t> values,
                                           std::span<const int32_t> current) {
-  const ParamDialogSpec* spec = ParamDialogOf(indicator);
+  const ParamDialogRules* rules = ParamDialogOf(indicator);
   std::vector<int32_t> out;
   out.reserve(values.size());
   for (size_t k = 0; k < values.size(); ++k) {
     const int32_t v = values[k];
     if (InRange(v)) {
       out.push_back(v);
-    } else if (spec && k < static_cast<size_t>(spec->field_count)) {
-      out.push_back(spec->defaults[k]);
-    } else if (!spec && k < current.size()) {
+    } else if (rules && k < static_cast<size_t>(rules->field_count)) {
+      out.push_back(rules->defaults[k]);
+    } else if (!rules && k < current.size()) {
       out.push_back(current[k]);
     } else {
       break;
@@ -70,14 +70,14 @@ std::vector<int32_t> SanitizeStoredParams(std::string_view indicator,
   return out;
 }
 
-DialogValues OpeningValues(const ParamDialogSpec& spec, std::string_view stored_text) {
+DialogValues OpeningValues(const ParamDialogRules& rules, std::string_view stored_text) {
   DialogValues d;
-  d.values.assign(spec.defaults.begin(), spec.defaults.begin() + spec.field_count);
+  d.values.assign(rules.defaults.begin(), rules.defaults.begin() + rules.field_count);
   const std::vector<int32_t> stored =
-      SanitizeStoredParams(spec.indicator, ParseParamString(stored_text), d.values);
+      SanitizeStoredParams(rules.indicator, ParseParamString(stored_text), d.values);
   const size_t n = std::min(stored.size(), d.values.size());
   std::copy_n(stored.begin(), n, d.values.begin());
-  if (spec.line_count) d.line_count = n > 0 ? static_cast<int>(n) : kDefaultLineCount;
+  if (rules.line_count) d.line_count = n > 0 ? static_cast<int>(n) : kDefaultLineCount;
   return d;
 }
 
@@ -103,11 +103,11 @@ bool ParseFieldInt(std::string_view text, int32_t& value) {
   return true;
 }
 
-ParamVerdict CheckParams(const ParamDialogSpec& spec, std::span<const std::string> texts,
+ParamVerdict CheckParams(const ParamDialogRules& rules, std::span<const std::string> texts,
                          std::string_view line_count_text) {
   ParamVerdict verdict;
-  int shown = spec.field_count;
-  if (spec.line_count) {
+  int shown = rules.field_count;
+  if (rules.line_count) {
     int32_t count = 0;
     if (!ParseFieldInt(line_count_text, count) || count < 0 || count > kMaxParamFields) {
       verdict.check = ParamCheck::kOutOfRange;
@@ -131,7 +131,7 @@ ParamVerdict CheckParams(const ParamDialogSpec& spec, std::span<const std::strin
     }
     verdict.values.push_back(v);
   }
-  if (spec.ordered && verdict.values.size() >= 2 && verdict.values[1] < verdict.values[0]) {
+  if (rules.ordered && verdict.values.size() >= 2 && verdict.values[1] < verdict.values[0]) {
     verdict.check = ParamCheck::kOrder;
     verdict.field = kFirstParamField + 1;
     verdict.values.clear();

@@ -23,7 +23,7 @@ inline constexpr int32_t kParamMin = 1;
 inline constexpr int32_t kParamMax = 365;
 inline constexpr int kMaxParamFields = 5;
 
-struct ParamDialogSpec {
+struct ParamDialogRules {
   unsigned dialog_id = 0;
   std::string_view indicator;  // the indicator's name (ASCII, so GBK and UTF-8 alike)
   int field_count = 0;
@@ -34,9 +34,9 @@ struct ParamDialogSpec {
 };
 
 // The nineteen dialogs in dialog-number order.
-std::span<const ParamDialogSpec> ParamDialogSpecs();
+std::span<const ParamDialogRules> ParamDialogTable();
 // The dialog of `indicator`; null for OBV, ASI, SAR and unknown names.
-const ParamDialogSpec* ParamDialogOf(std::string_view indicator);
+const ParamDialogRules* ParamDialogOf(std::string_view indicator);
 
 // Stored parameter values are hand-editable text: a value outside 1..365 at a position the
 // dialog edits takes the dialog's default there; beyond the dialog's fields (averages grown
@@ -52,7 +52,7 @@ struct DialogValues {
   std::vector<int32_t> values;  // one per field
   int line_count = 0;
 };
-DialogValues OpeningValues(const ParamDialogSpec& spec, std::string_view stored_text);
+DialogValues OpeningValues(const ParamDialogRules& rules, std::string_view stored_text);
 
 // A field's text as a decimal integer: blanks around, an optional sign, digits only.
 bool ParseFieldInt(std::string_view text, int32_t& value);
@@ -70,7 +70,7 @@ struct ParamVerdict {
 };
 // Checks the typed texts (one per field, in field order; `line_count_text` only for the averages
 // dialog). The averages dialog checks its line count first and then only the fields shown.
-ParamVerdict CheckParams(const ParamDialogSpec& spec, std::span<const std::string> texts,
+ParamVerdict CheckParams(const ParamDialogRules& rules, std::span<const std::string> texts,
                          std::string_view line_count_text = {});
 
 // The stored form: "%d;" per value (12, 26, 9 gives "12;26;9;"; none gives "").

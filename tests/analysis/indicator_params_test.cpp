@@ -52,13 +52,13 @@ const std::vector<DialogRow>& Dialogs() {
 }
 
 TEST(ParamDialogs, EveryIndicatorWithParametersHasItsDialogAndDefaults) {
-  ASSERT_EQ(ParamDialogSpecs().size(), Dialogs().size());
+  ASSERT_EQ(ParamDialogTable().size(), Dialogs().size());
   for (const DialogRow& row : Dialogs()) {
     SCOPED_TRACE(row.indicator);
-    const ParamDialogSpec* spec = ParamDialogOf(row.indicator);
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(spec->dialog_id, row.id);
-    const DialogValues opening = OpeningValues(*spec, "");
+    const ParamDialogRules* rules = ParamDialogOf(row.indicator);
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->dialog_id, row.id);
+    const DialogValues opening = OpeningValues(*rules, "");
     EXPECT_EQ(opening.values, row.defaults);
     // The indicator itself starts with the same values (BOLL's width and KLINE's two extra
     // averages are not in the indicator's first parameters / not yet there).
@@ -116,9 +116,9 @@ TEST(ParamDialogs, OkChecksRangesOrderAndLineCount) {
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(std::string(c.indicator) + " " + c.line_count);
-    const ParamDialogSpec* spec = ParamDialogOf(c.indicator);
-    ASSERT_NE(spec, nullptr);
-    const ParamVerdict v = CheckParams(*spec, c.texts, c.line_count);
+    const ParamDialogRules* rules = ParamDialogOf(c.indicator);
+    ASSERT_NE(rules, nullptr);
+    const ParamVerdict v = CheckParams(*rules, c.texts, c.line_count);
     EXPECT_EQ(v.check, c.check);
     if (c.check != ParamCheck::kOk) {
       EXPECT_EQ(v.field, c.field);
@@ -187,7 +187,7 @@ class StoredParamsTest : public ::testing::Test {
 TEST_F(StoredParamsTest, WrittenTextLoadsBackAfterARestart) {
   // What a confirmed dialog writes is what the indicator loads, also from a fresh store object
   // on the same file (the program started again).
-  const ParamDialogSpec& macd = *ParamDialogOf("MACD");
+  const ParamDialogRules& macd = *ParamDialogOf("MACD");
   const ParamVerdict v = CheckParams(macd, std::vector<std::string>{"6", "30", "12"});
   ASSERT_EQ(v.check, ParamCheck::kOk);
   store_->WriteText("MACD", kDaily, FormatParamString(v.values));

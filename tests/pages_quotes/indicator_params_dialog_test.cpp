@@ -52,10 +52,10 @@ class IndicatorParamsDialogTest : public ::testing::Test {
   // Runs the dialog of `name` with `script` as the user's actions; unless the script ends the
   // dialog by a button (`closes`), it is ended with -7 afterwards. Returns DoModal's result.
   int Run(const char* name, std::function<void(host::Dialog&)> script, bool closes = false) {
-    const analysis::ParamDialogSpec* spec = analysis::ParamDialogOf(name);
-    EXPECT_NE(spec, nullptr) << name;
-    if (!spec) return -1;
-    CIndicatorParamsDialog dialog(*spec, kDailyGbk, store_);
+    const analysis::ParamDialogRules* rules = analysis::ParamDialogOf(name);
+    EXPECT_NE(rules, nullptr) << name;
+    if (!rules) return -1;
+    CIndicatorParamsDialog dialog(*rules, kDailyGbk, store_);
     host::Dialog::QueueModalScript([&script, closes](host::Dialog& d) {
       script(d);
       if (!closes) d.EndDialog(-7);
@@ -103,9 +103,9 @@ TEST_F(IndicatorParamsDialogTest, EveryTemplateHasItsCaptionFieldsAndButtons) {
   };
   for (const TemplateRow& row : rows) {
     SCOPED_TRACE(row.indicator);
-    const analysis::ParamDialogSpec* spec = analysis::ParamDialogOf(row.indicator);
-    ASSERT_NE(spec, nullptr);
-    ASSERT_EQ(spec->dialog_id, row.id);
+    const analysis::ParamDialogRules* rules = analysis::ParamDialogOf(row.indicator);
+    ASSERT_NE(rules, nullptr);
+    ASSERT_EQ(rules->dialog_id, row.id);
     const base::DialogTemplate* t = host::LoadDialog(row.id);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->caption, row.caption);
@@ -115,12 +115,12 @@ TEST_F(IndicatorParamsDialogTest, EveryTemplateHasItsCaptionFieldsAndButtons) {
     for (const base::ControlTemplate& c : t->controls) {
       if (c.kind == base::ControlKind::kEdit && c.id != analysis::kLineCountField) ++edits;
     }
-    EXPECT_EQ(edits, spec->field_count);
+    EXPECT_EQ(edits, rules->field_count);
     // The dialog shows the defaults in 1002.. and has its three buttons.
     Run(row.indicator, [&](host::Dialog& d) {
       EXPECT_EQ(d.Caption(), row.caption);
-      for (int k = 0; k < spec->field_count; ++k) {
-        EXPECT_EQ(d.GetItemInt(analysis::kFirstParamField + k), spec->defaults[k]) << k;
+      for (int k = 0; k < rules->field_count; ++k) {
+        EXPECT_EQ(d.GetItemInt(analysis::kFirstParamField + k), rules->defaults[k]) << k;
       }
       EXPECT_EQ(d.GetItemText(1), "确 认");
       EXPECT_EQ(d.GetItemText(2), "取 消");
@@ -132,8 +132,8 @@ TEST_F(IndicatorParamsDialogTest, EveryTemplateHasItsCaptionFieldsAndButtons) {
 
 TEST_F(IndicatorParamsDialogTest, AnOpenDialogCanBePictured) {
   const fs::path png = path_.string() + ".png";
-  const analysis::ParamDialogSpec* spec = analysis::ParamDialogOf("CR");
-  CIndicatorParamsDialog dialog(*spec, kDailyGbk, store_);
+  const analysis::ParamDialogRules* rules = analysis::ParamDialogOf("CR");
+  CIndicatorParamsDialog dialog(*rules, kDailyGbk, store_);
   EXPECT_FALSE(dialog.Grab(png.string()));
   host::Dialog::QueueModalScript([&png](host::Dialog& d) {
     EXPECT_TRUE(d.Grab(png.string()));

@@ -18,10 +18,10 @@ namespace yilan::pages {
 class CIndicatorParamsDialog : public host::Dialog {
  public:
   // `indicator` and `period_name` are GBK; the profile is read from and written to `store`.
-  CIndicatorParamsDialog(const analysis::ParamDialogSpec& spec, std::string_view period_name,
+  CIndicatorParamsDialog(const analysis::ParamDialogRules& rules, std::string_view period_name,
                          base::SettingsStore& store, host::Window* parent = nullptr);
 
-  const analysis::ParamDialogSpec& spec() const { return spec_; }
+  const analysis::ParamDialogRules& rules() const { return rules_; }
 
  protected:
   bool OnInitDialog() override;
@@ -32,7 +32,7 @@ class CIndicatorParamsDialog : public host::Dialog {
   // Shows fields 1002 .. 1001 + count of the averages dialog and hides the rest.
   void ShowAverageFields(int count);
 
-  const analysis::ParamDialogSpec& spec_;
+  const analysis::ParamDialogRules& rules_;
   std::string period_name_;  // GBK
   base::SettingsStore& store_;
 };
