@@ -15,6 +15,10 @@
 #include "pages/quotes/draw_curve.h"
 #include "pages/quotes/indicator_style.h"
 
+namespace yilan::base {
+class SettingsStore;
+}
+
 namespace yilan::pages {
 
 class IndicatorPane : public CDrawCurve {
@@ -47,6 +51,9 @@ class IndicatorPane : public CDrawCurve {
                         int32_t divisor, int decimals);
   // Recomputes everything from bar 0 after the parameters changed.
   void Recompute(CBasePageView* page);
+  // The indicator's parameter dialog; after OK the indicator reloads its parameters from
+  // `store`, is recomputed and the pane repainted. False when cancelled or without a dialog.
+  bool EditParams(base::SettingsStore& store, CBasePageView* page);
   // The readout line of the cursor bar as drawn: (colour number, text) pieces with their x.
   struct ReadoutPiece {
     int x = 0;

@@ -127,6 +127,14 @@ int KLineChart::SetPeriod(int period, CBasePageView* page) {
   return SetSecurity(price_divisor_, price_decimals_, 0, page);
 }
 
+void KLineChart::set_settings(base::SettingsStore* settings) {
+  settings_ = settings;
+  if (!settings_) return;
+  for (auto& p : panes_) {
+    if (p->indicator()) p->indicator()->LoadParams(*settings_, period_name_);
+  }
+}
+
 int KLineChart::SetSecurity(int32_t price_divisor, int price_decimals, int32_t previous_close,
                             CBasePageView* page) {
   price_divisor_ = price_divisor > 0 ? price_divisor : 1000;
@@ -368,6 +376,12 @@ int KLineChart::HitHandle(int x, int y, CBasePageView* page, bool press) {
     return 0;
   }
   return 0;
+}
+
+void KLineChart::OnDoubleClick(int handle, CBasePageView* page) {
+  if (handle == 0 && key_pane_ >= 0 && settings_) {
+    panes_[static_cast<size_t>(key_pane_)]->EditParams(*settings_, page);
+  }
 }
 
 void KLineChart::MoveHandle(int /*handle*/, int x, int y, CBasePageView* page) {

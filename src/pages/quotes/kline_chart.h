@@ -46,8 +46,11 @@ class KLineChart : public CDrawObj {
   // panes' lines as their readouts show them.
   void Export(std::vector<std::vector<std::string>>& rows) const override;
 
-  // Where the indicators' parameters per period are kept; none keeps the defaults.
-  void set_settings(const base::SettingsStore* settings) { settings_ = settings; }
+  // Where the indicators' parameters per period are kept; none keeps the defaults. The panes'
+  // indicators load what is stored for the shown period.
+  void set_settings(base::SettingsStore* settings);
+  // A double-click in a pane (the key pane of the press) opens its indicator's dialog.
+  void OnDoubleClick(int handle, CBasePageView* page) override;
   // Returns the bars still needed (below 1: none).
   int SetPeriod(int period, CBasePageView* page);
   // The shown security's price divisor, decimals and previous close; drops every bar.
@@ -101,7 +104,7 @@ class KLineChart : public CDrawObj {
 
   analysis::MarketClock Clock() const;
 
-  const base::SettingsStore* settings_ = nullptr;
+  base::SettingsStore* settings_ = nullptr;
   protocol::CodeRecord security_{};
   std::array<std::unique_ptr<IndicatorPane>, 3> panes_;
   std::unique_ptr<ReadoutTable> readout_owned_;
