@@ -1,6 +1,7 @@
 #include "pages/quotes/quote_page_factory.h"
 
 #include "pages/quotes/big_deal_table_page_view.h"
+#include "pages/quotes/breadth_pages.h"
 #include "pages/quotes/fen_price_table_page_view.h"
 #include "pages/quotes/period_report_page_view.h"
 #include "pages/quotes/report_page_view.h"
@@ -64,6 +65,16 @@ PageFactory QuotePageFactory(int32_t kind, int32_t param) {
     case 24:
     case 33:
       return &CreateBigMulIndexPage;
+    case 18:
+    case 27:
+      return &CreateLeadPage;
+    case 21:
+    case 22:
+    case 23:
+    case 30:
+    case 31:
+    case 32:
+      return &CreateDaPanADMPage;
     case 34:
       return &CreateBigMainIndexPage;
     case 256:
