@@ -1,7 +1,8 @@
 // End to end: line drawings are kept. On the K-line page a trend line drawn with the tool stays
 // on its dates and values when Left at bar 0 merges older history in front, and a restart with
-// the same settings file shows it again; on the index page of six charts and the four-security
-// page a press and drag draw on the chart pressed, and the drawings are stored per security.
+// the same settings file shows it again; on the index page of six charts, the four-security
+// page and the two composites' page a press and drag draw on the chart pressed, and the
+// drawings are stored per security.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -138,7 +139,7 @@ TEST(DrawingKeepEndToEnd, AKLineTrendLineStaysOnItsDatesAndComesBackAfterARestar
   EXPECT_NEAR(back.y2, before.y2, 1);
 }
 
-TEST(DrawingKeepEndToEnd, TheSixIndexAndFourSecurityPagesDrawOnTheChartPressed) {
+TEST(DrawingKeepEndToEnd, TheMultiChartPagesDrawOnTheChartPressed) {
   Station station({"--quiet", "--clock", "15:10", "--freeze", "--shares", "61"});
   ASSERT_GT(station.port(), 0);
   const std::string script =
@@ -152,7 +153,10 @@ TEST(DrawingKeepEndToEnd, TheSixIndexAndFourSecurityPagesDrawOnTheChartPressed) 
       "command 32857\n"
       "wait-reply 0x0D00 20000\nwait-reply 0x0D00 20000\nwait-reply 0x0D00 20000\n"
       "wait-reply 0x0D00 20000\n"
-      "command 32915\ndrag 100 80 300 120\ndump four.json\nkey Delete\ndump deleted.json\nquit\n";
+      "command 32915\ndrag 100 80 300 120\ndump four.json\nkey Delete\ndump deleted.json\n"
+      // 上证深证走势 (34): the line on the Shanghai composite above.
+      "command 32895\nwait-reply 0x0D00 20000\nwait-reply 0x0D00 20000\n"
+      "command 32915\ndrag 150 80 400 120\ndump main.json\nquit\n";
   const ClientRun run = RunClient(station.port(), script, "drawkeep-multi");
   ASSERT_EQ(run.status, 0) << run.err;
 
@@ -182,14 +186,23 @@ TEST(DrawingKeepEndToEnd, TheSixIndexAndFourSecurityPagesDrawOnTheChartPressed) 
   EXPECT_NEAR(on_four.y2, 120, 2);
   EXPECT_FALSE(Has(run.files.at("deleted.json"), "\"drawings\""));
 
-  // The index chart's line is stored under its index; the deleted one is gone from the store.
+  const std::string& main = run.files.at("main.json");
+  const Line on_main = FirstLine(main, main.find("\"class\":\"CDrawIndexCurve\""));
+  ASSERT_TRUE(on_main.found) << main;
+  EXPECT_NEAR(on_main.x1, 150, 2);
+  EXPECT_NEAR(on_main.y2, 120, 2);
+
+  // The index charts' lines are stored under their indices; the deleted one is gone from the
+  // store.
   const std::regex stored("[0-9A-F]{2}[0-9A-Za-z_]{6}\\.T = \"v1\\|1,");
   const auto lines =
       std::distance(std::sregex_iterator(run.settings.begin(), run.settings.end(), stored),
                     std::sregex_iterator());
-  EXPECT_EQ(lines, 1) << run.settings;
+  EXPECT_EQ(lines, 2) << run.settings;
   EXPECT_TRUE(std::regex_search(run.settings, std::regex("\\b2[0-9A-F][0-9]{6}\\.T = ")))
       << "a Shenzhen index: " << run.settings;
+  EXPECT_TRUE(std::regex_search(run.settings, std::regex("\\b10[0-9]{6}\\.T = ")))
+      << "the Shanghai composite: " << run.settings;
 }
 
 }  // namespace

@@ -459,6 +459,8 @@ void CBigMainIndexPageView::InitialUpdate() {
     prices_[i] =
         Add(std::make_unique<CDrawIndexCurve>(host::Rect{}, host::Rect{70, 10, 60, 10}, true));
     volumes_[i] = Add(std::make_unique<CDrawVolumeBars>(host::Rect{}, host::Rect{70, 0, 60, 0}));
+    prices_[i]->TakePresses();
+    volumes_[i]->TakePresses();
   }
   slots_.clear();
   if (const protocol::CodeTable* codes = CodesOf(*this)) {
@@ -476,6 +478,10 @@ void CBigMainIndexPageView::InitialUpdate() {
     volumes_[i]->SetPointCount(Capacity(s));
     prices_[i]->SetData(SeriesOf(s, 0, {}), nullptr);
     volumes_[i]->SetData(SeriesOf(s, 0, {}), nullptr);
+    prices_[i]->KeepDrawings(&base::Settings(),
+                             tools::KeptDrawingsName(s.record.code, kTrendChart));
+    volumes_[i]->KeepDrawings(&base::Settings(),
+                              tools::KeptDrawingsName(s.record.code, kVolumeChart));
   }
   const GridSpec columns[] = {{kGridStretch, 0, 0}};
   const GridSpec rows[] = {{kGridPercent | 50, 0, 0}, {kGridPercent | 50, 0, 0}};
