@@ -144,8 +144,8 @@ TEST(DrawingKeepEndToEnd, TheMultiChartPagesDrawOnTheChartPressed) {
   ASSERT_GT(station.port(), 0);
   const std::string script =
       "wait-reply 0x0CC0 20000\n"
-      // 深证分类指数走势 (33): six charts; the line on the first, whose plot is left of x = 267.
-      "command 32812\n"
+      // 上证分类指数走势 (24): six charts; the line on the first, whose plot is left of x = 267.
+      "command 32776\n"
       "wait-reply 0x0D00 20000\nwait-reply 0x0D00 20000\nwait-reply 0x0D00 20000\n"
       "wait-reply 0x0D00 20000\nwait-reply 0x0D00 20000\nwait-reply 0x0D00 20000\n"
       "command 32915\ndrag 100 100 200 150\ndump six.json\n"
@@ -194,15 +194,13 @@ TEST(DrawingKeepEndToEnd, TheMultiChartPagesDrawOnTheChartPressed) {
 
   // The index charts' lines are stored under their indices; the deleted one is gone from the
   // store.
-  const std::regex stored("[0-9A-F]{2}[0-9A-Za-z_]{6}\\.T = \"v1\\|1,");
-  const auto lines =
-      std::distance(std::sregex_iterator(run.settings.begin(), run.settings.end(), stored),
-                    std::sregex_iterator());
-  EXPECT_EQ(lines, 2) << run.settings;
-  EXPECT_TRUE(std::regex_search(run.settings, std::regex("\\b2[0-9A-F][0-9]{6}\\.T = ")))
-      << "a Shenzhen index: " << run.settings;
-  EXPECT_TRUE(std::regex_search(run.settings, std::regex("\\b10[0-9]{6}\\.T = ")))
-      << "the Shanghai composite: " << run.settings;
+  const auto count = [&run](const std::regex& r) {
+    return std::distance(std::sregex_iterator(run.settings.begin(), run.settings.end(), r),
+                         std::sregex_iterator());
+  };
+  EXPECT_EQ(count(std::regex("[0-9A-F]{2}[0-9A-Za-z_]{6}\\.T = \"v1\\|1,")), 2) << run.settings;
+  EXPECT_EQ(count(std::regex("\\b10[0-9]{6}\\.T = ")), 2)
+      << "a Shanghai index and the Shanghai composite: " << run.settings;
 }
 
 }  // namespace
