@@ -9,10 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "analysis/indicator_factory.h"
+#include "base/settings_store.h"
 #include "host/surface.h"
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_doc.h"
+#include "pages/quotes/line_drawing.h"
 #include "pages_framework/fake_page_frame.h"
 
 namespace yilan::pages {
@@ -204,6 +210,92 @@ TEST_F(KLineChartTest, RepliesShowTheNewestBarsAndOlderHistoryShiftsTheCursor) {
   EXPECT_EQ(c->cursor(), 210) << "the shown cursor stays on its bar";
   EXPECT_TRUE(c->cursor_shown());
   for (int k = 0; k < 3; ++k) EXPECT_EQ(c->pane(k).bars(), 220) << k;
+}
+
+TEST_F(KLineChartTest, DrawingsStayOnTheirDatesAndComeBackOnAnotherChart) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("yilan-kline-drawings-" + std::to_string(::getpid()) + ".ini");
+  base::SettingsStore store(path.string());
+  protocol::CodeRecord pudong{};
+  pudong.code = protocol::SecurityCode::Make(0x11, "600000");
+
+  auto c = Chart({0, 0, 300, 400});
+  c->set_drawing_store(&store);
+  c->SetSecurity(pudong, nullptr);
+  ASSERT_EQ(c->AcceptBars(DailyBars(120, 2020), true, Clock(), nullptr), 120);
+  IndicatorPane& price = c->pane(KLineChart::kPricePane);
+  // A trend line from the bar at x = 100 to the bar at x = 200, placed as a press and drag do.
+  const int b1 = price.PointAt(100), b2 = price.PointAt(200);
+  const host::Point p1 = price.PixelOf(b1, 10300), p2 = price.PixelOf(b2, 10100);
+  auto made = std::make_unique<CDrawLineShape>(
+      tools::DrawingKind::kTrendLine, tools::DefaultProperties(tools::DrawingKind::kTrendLine),
+      price, p1);
+  CDrawLineShape* line = made.get();
+  line->Drag(price, 2, p2);
+  price.AddDrawing(std::move(made));
+  price.SaveDrawings();
+  const int64_t d1 = c->series().keys()[static_cast<size_t>(b1)];
+  const int64_t d2 = c->series().keys()[static_cast<size_t>(b2)];
+  tools::KeptDrawing kept;
+  ASSERT_TRUE(line->Keep(kept));
+  EXPECT_EQ(kept.a1.key, d1);
+  EXPECT_EQ(kept.a2.key, d2);
+  // Where each end lies against its bar, in pixels.
+  const auto beside = [&](const IndicatorPane& p, const CDrawLineShape& d, int64_t date1,
+                          int64_t date2) {
+    const auto& keys = c->series().keys();
+    const int i1 = static_cast<int>(std::find(keys.begin(), keys.end(), date1) - keys.begin());
+    const int i2 = static_cast<int>(std::find(keys.begin(), keys.end(), date2) - keys.begin());
+    const tools::DrawingShape s = d.Shape(p);
+    return std::array<double, 4>{s.p1.x - p.BarX(i1), s.p1.y, s.p2.x - p.BarX(i2), s.p2.y};
+  };
+  const std::array<double, 4> before = beside(price, *line, d1, d2);
+  EXPECT_NEAR(before[0], 0, 1);
+  EXPECT_NEAR(before[2], 0, 1);
+
+  // A hundred older bars merged in front: every bar's index grows by 100, the line's dates and
+  // values stay, and it is drawn at the same bars.
+  ASSERT_EQ(c->AcceptBars(DailyBars(100, 2019), true, Clock(), nullptr), 100);
+  ASSERT_EQ(c->series().size(), 220);
+  tools::KeptDrawing after_merge;
+  ASSERT_TRUE(line->Keep(after_merge));
+  EXPECT_EQ(after_merge, kept);
+  EXPECT_EQ(beside(price, *line, d1, d2), before);
+  // Across zoom too: the ends stay on their bars at another pitch.
+  c->Zoom(2, nullptr);
+  const std::array<double, 4> zoomed = beside(price, *line, d1, d2);
+  EXPECT_NEAR(zoomed[0], 0, 1);
+  EXPECT_NEAR(zoomed[2], 0, 1);
+
+  // Another chart of the same security and period, as after a restart: the line comes back
+  // with the security, waits while its bars are not held, and is drawn on them once they are.
+  auto again = Chart({0, 0, 300, 400});
+  again->set_drawing_store(&store);
+  again->SetSecurity(pudong, nullptr);
+  IndicatorPane& price2 = again->pane(KLineChart::kPricePane);
+  ASSERT_EQ(price2.drawings().size(), 1u);
+  auto* back = static_cast<const CDrawLineShape*>(price2.drawings().front().get());
+  tools::KeptDrawing restored;
+  ASSERT_TRUE(back->Keep(restored));
+  EXPECT_EQ(restored, kept);
+  EXPECT_FALSE(back->Placed(price2));
+  EXPECT_TRUE(back->Area(price2).IsEmpty());
+  std::vector<KLineRecord> older = DailyBars(100, 2019);
+  ASSERT_EQ(again->AcceptBars(older, true, Clock(), nullptr), 100);
+  EXPECT_FALSE(back->Placed(price2)) << "its dates are not among the bars held";
+  std::vector<KLineRecord> all = DailyBars(120, 2020);
+  all.insert(all.begin(), older.begin(), older.end());
+  ASSERT_EQ(again->AcceptBars(all, true, Clock(), nullptr), 220);
+  EXPECT_TRUE(back->Placed(price2));
+  EXPECT_EQ(beside(price2, *back, d1, d2), before);
+
+  // Another period keeps its own drawings; the daily line is back with the daily period.
+  again->SetPeriod(analysis::kKLineWeek, nullptr);
+  EXPECT_TRUE(price2.drawings().empty());
+  again->SetPeriod(analysis::kKLineDay, nullptr);
+  EXPECT_EQ(price2.drawings().size(), 1u);
+  std::filesystem::remove(path);
 }
 
 TEST_F(KLineChartTest, ReadoutValuesMatchTheLinesAndWrShowsItsComplement) {

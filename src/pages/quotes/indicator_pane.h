@@ -36,6 +36,10 @@ class IndicatorPane : public CDrawCurve {
   int PointAt(int x) const override;
   host::Point PixelOf(double index, int32_t value) const override;
   CurvePosition ChartPosition(int x, int y) const override;
+  // The bars' date keys, by which drawings on the pane are anchored.
+  const std::vector<int64_t>* PointKeys() const override { return keys_; }
+  // `keys` (not owned) follow the bars given to SetData.
+  void set_point_keys(const std::vector<int64_t>* keys) { keys_ = keys; }
   void Describe(JsonWriter& out) const override;
 
   // `count` bars of `records` (shared, not owned), bars from `first_changed` on new.
@@ -91,6 +95,7 @@ class IndicatorPane : public CDrawCurve {
   std::unique_ptr<analysis::CTechAnalysisObj> indicator_;
   IndicatorStyle style_;
   const analysis::KLineRecord* records_ = nullptr;
+  const std::vector<int64_t>* keys_ = nullptr;
   int bars_ = 0;
   double per_row_ = 0;
   int cursor_ = -1;

@@ -101,6 +101,7 @@ void CTechAnalisysPageView::InitialUpdate() {
   chart_ = Add(std::make_unique<KLineChart>(host::Rect{}, indicator, period_));
   chart_->set_settings(&base::Settings());
   chart_->SetSecurity(security_, this);
+  chart_->set_drawing_store(&base::Settings());
   name_ = Add(std::make_unique<StockNamePanel>());
   name_->SetupPanel(this);
   name_->SetEntries(std::span(&security_, 1), this);
