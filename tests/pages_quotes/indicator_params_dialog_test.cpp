@@ -336,6 +336,41 @@ TEST_F(IndicatorParamsDialogTest, DoubleClickOnAPaneEditsRecomputesAndIsReadBack
   EXPECT_EQ(chart->pane(KLineChart::kIndicatorPane).indicator()->Line(0), expected->Line(0));
 }
 
+// A weekly chart with no weekly values yet: the dialog stores under 周线 and leaves the daily
+// values alone, and the weekly chart then reads its own.
+TEST_F(IndicatorParamsDialogTest, AChangeOnAnotherPeriodIsStoredUnderThatPeriod) {
+  testing::FakePageFrame frame;
+  CPageDoc doc{&frame};
+  store_.WriteText("MACD", kDaily, "6;26;9;");
+  analysis::MarketClock clock;
+  clock.date = 20201215;
+  auto build = [&] {
+    auto c = std::make_unique<KLineChart>(host::Rect{0, 0, 800, 600},
+                                          analysis::IndicatorIndexOf("MACD"), analysis::kKLineWeek);
+    c->set_owner(&doc);
+    c->MoveTo({0, 0, 800, 600}, nullptr);
+    c->set_settings(&store_);
+    EXPECT_EQ(c->AcceptBars(Bars(60), true, clock, nullptr), 60);
+    return c;
+  };
+  auto chart = build();
+  host::Dialog::QueueModalScript([](host::Dialog& d) {
+    d.SetItemText(1002, "8");
+    d.PressButton(1);
+  });
+  const host::Rect& r = chart->pane(KLineChart::kIndicatorPane).position();
+  chart->HitHandle((r.left + r.right) / 2, (r.top + r.bottom) / 2, nullptr, true);
+  chart->OnDoubleClick(0, nullptr);
+  EXPECT_EQ(host::Dialog::PendingModalScripts(), 0u);
+  EXPECT_EQ(Stored("MACD"), "6;26;9;");
+  EXPECT_EQ(store_.ReadText("MACD", "周线", "<none>"), "8;26;9;");
+  EXPECT_EQ(chart->pane(KLineChart::kIndicatorPane).indicator()->Params(),
+            (std::vector<int32_t>{8, 26, 9}));
+  chart = build();
+  EXPECT_EQ(chart->pane(KLineChart::kIndicatorPane).indicator()->Params(),
+            (std::vector<int32_t>{8, 26, 9}));
+}
+
 TEST_F(IndicatorParamsDialogTest, PanesWithoutADialogOpenNothing) {
   testing::FakePageFrame frame;
   CPageDoc doc{&frame};

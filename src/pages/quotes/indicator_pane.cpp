@@ -218,11 +218,16 @@ void IndicatorPane::Recompute(CBasePageView* page) {
   SetFirstVisible(first_visible_, page);
 }
 
-bool IndicatorPane::EditParams(base::SettingsStore& store, CBasePageView* page) {
+bool IndicatorPane::EditParams(base::SettingsStore& store, CBasePageView* page,
+                               std::string_view shown_period) {
   if (!indicator_) return false;
-  // The dialog reads and writes under the period whose values the indicator last loaded.
-  const std::string period = indicator_->PeriodName();
-  if (!RunIndicatorParamsDialog(indicator_->Name(), period, store, page)) return false;
+  // The dialog opens with the values stored for the period the indicator last loaded (日线 when
+  // the shown period has none yet) but stores them under the shown period: writing under the
+  // loaded one would change the daily chart from a weekly one, and a period without values of
+  // its own could never get them.
+  const std::string loaded = indicator_->PeriodName();
+  const std::string period = shown_period.empty() ? loaded : std::string(shown_period);
+  if (!RunIndicatorParamsDialog(indicator_->Name(), loaded, store, page, period)) return false;
   indicator_->LoadParams(store, period);
   Recompute(page);
   if (page) page->Invalidate(position());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/kline_record.h"
@@ -57,7 +58,8 @@ class IndicatorPane : public CDrawCurve {
   void Recompute(CBasePageView* page);
   // The indicator's parameter dialog; after OK the indicator reloads its parameters from
   // `store`, is recomputed and the pane repainted. False when cancelled or without a dialog.
-  bool EditParams(base::SettingsStore& store, CBasePageView* page);
+  bool EditParams(base::SettingsStore& store, CBasePageView* page,
+                  std::string_view shown_period = {});
   // The readout line of the cursor bar as drawn: (colour number, text) pieces with their x.
   struct ReadoutPiece {
     int x = 0;

@@ -22,10 +22,12 @@ std::string AppTitle() {
 
 CIndicatorParamsDialog::CIndicatorParamsDialog(const analysis::ParamDialogRules& rules,
                                                std::string_view period_name,
-                                               base::SettingsStore& store, host::Window* parent)
+                                               base::SettingsStore& store, host::Window* parent,
+                                               std::string_view write_period)
     : host::Dialog(rules.dialog_id, parent),
       rules_(rules),
       period_name_(period_name),
+      write_period_(write_period.empty() ? period_name : write_period),
       store_(store) {}
 
 bool CIndicatorParamsDialog::OnInitDialog() {
@@ -80,16 +82,17 @@ void CIndicatorParamsDialog::OnOK() {
     case analysis::ParamCheck::kOk:
       break;
   }
-  store_.WriteText(base::GbkToUtf8(rules_.indicator), base::GbkToUtf8(period_name_),
+  store_.WriteText(base::GbkToUtf8(rules_.indicator), base::GbkToUtf8(write_period_),
                    analysis::FormatParamString(verdict.values));
   EndDialog(host::IDOK);
 }
 
 bool RunIndicatorParamsDialog(std::string_view name, std::string_view period_name,
-                              base::SettingsStore& store, host::Window* parent) {
+                              base::SettingsStore& store, host::Window* parent,
+                              std::string_view write_period) {
   const analysis::ParamDialogRules* rules = analysis::ParamDialogOf(name);
   if (!rules) return false;
-  CIndicatorParamsDialog dialog(*rules, period_name, store, parent);
+  CIndicatorParamsDialog dialog(*rules, period_name, store, parent, write_period);
   return dialog.DoModal() == host::IDOK;
 }
 

@@ -17,9 +17,11 @@ namespace yilan::pages {
 
 class CIndicatorParamsDialog : public host::Dialog {
  public:
-  // `indicator` and `period_name` are GBK; the profile is read from and written to `store`.
+  // `indicator` and `period_name` are GBK; the profile is read from `store` under
+  // `period_name` and written under `write_period` (the same period when empty).
   CIndicatorParamsDialog(const analysis::ParamDialogRules& rules, std::string_view period_name,
-                         base::SettingsStore& store, host::Window* parent = nullptr);
+                         base::SettingsStore& store, host::Window* parent = nullptr,
+                         std::string_view write_period = {});
 
   const analysis::ParamDialogRules& rules() const { return rules_; }
 
@@ -33,13 +35,16 @@ class CIndicatorParamsDialog : public host::Dialog {
   void ShowAverageFields(int count);
 
   const analysis::ParamDialogRules& rules_;
-  std::string period_name_;  // GBK
+  std::string period_name_;   // GBK
+  std::string write_period_;  // GBK
   base::SettingsStore& store_;
 };
 
 // Runs the dialog of the indicator `name` (GBK) for `period_name` modally; true when the user
-// confirmed and the profile was written. False at once for indicators without a dialog.
+// confirmed and the profile was written (under `write_period` when given). False at once for
+// indicators without a dialog.
 bool RunIndicatorParamsDialog(std::string_view name, std::string_view period_name,
-                              base::SettingsStore& store, host::Window* parent);
+                              base::SettingsStore& store, host::Window* parent,
+                              std::string_view write_period = {});
 
 }  // namespace yilan::pages

@@ -408,7 +408,7 @@ int KLineChart::HitHandle(int x, int y, CBasePageView* page, bool press) {
 
 void KLineChart::OnDoubleClick(int handle, CBasePageView* page) {
   if (handle == 0 && key_pane_ >= 0 && settings_) {
-    panes_[static_cast<size_t>(key_pane_)]->EditParams(*settings_, page);
+    panes_[static_cast<size_t>(key_pane_)]->EditParams(*settings_, page, period_name_);
   }
 }
 
