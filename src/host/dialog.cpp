@@ -433,6 +433,10 @@ bool Dialog::Build(QWidget* embed) {
       }
     }
     control->setGeometry(px(c.x), py(c.y), px(c.cx), py(c.cy));
+    if (auto* cb = qobject_cast<QComboBox*>(control)) {
+      // A combo box's template height takes in its drop-down list; the box is one entry high.
+      cb->resize(cb->width(), std::min(cb->height(), cb->sizeHint().height()));
+    }
     if (c.kind == base::ControlKind::kGroup) control->lower();
     if (c.style & base::CS_HIDDEN) control->setVisible(false);
     if (c.style & base::CS_DISABLED) control->setEnabled(false);

@@ -35,6 +35,7 @@ ControlTemplate Button(const char* text, int id, int x, int y, int cx, int cy) {
 std::vector<DialogTemplate> WithShellDialogs(std::vector<DialogTemplate> dialogs) {
   for (DialogTemplate& t : ShellDialogs()) dialogs.push_back(std::move(t));
   for (DialogTemplate& t : ToolDialogs()) dialogs.push_back(std::move(t));
+  for (DialogTemplate& t : LineDrawingDialogs()) dialogs.push_back(std::move(t));
   return dialogs;
 }
 

@@ -464,6 +464,8 @@ ScriptRunner::Flow ScriptRunner::DialogLines(const Line&) {
   };
   if (host::Dialog* modal = host::Dialog::ActiveModal()) {
     act(*modal);
+    // A dialog the group ended closes once the event loop turns; later lines find it gone.
+    return Flow::kWaitNext;
   } else {
     // The next dialog runs the group once it is active; Step holds later lines until then.
     ++*queued_dialog_groups_;

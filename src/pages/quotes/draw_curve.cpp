@@ -293,6 +293,14 @@ bool CDrawCurve::ReleaseAt(host::Point p, CBasePageView* page) {
   return true;
 }
 
+bool CDrawCurve::DoubleClickSelected(CBasePageView* page) {
+  if (!selected_) return false;
+  const host::Rect before = selected_->Area(*this);
+  if (!selected_->OnDoubleClick(*this, page)) return false;
+  Repaint(page, before.Union(selected_->Area(*this)));
+  return true;
+}
+
 void CDrawCurve::Repaint(CBasePageView* page, const host::Rect& r) {
   if (page && !r.IsEmpty()) page->Invalidate(r);
 }

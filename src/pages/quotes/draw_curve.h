@@ -38,6 +38,8 @@ class CurveDrawing {
   virtual host::Rect Area(const CDrawCurve& chart) const = 0;
   // Keys of the drawing's object in the headless dump; nothing by default.
   virtual void Describe(JsonWriter& /*out*/, const CDrawCurve& /*chart*/) const {}
+  // A double click on the drawing (its properties); true when it did something.
+  virtual bool OnDoubleClick(CDrawCurve& /*chart*/, CBasePageView* /*page*/) { return false; }
 };
 
 // Makes the drawing of a tool (1 line, 2 golden section, 3 Gann, 4 parallel, 5 rectangle) with
@@ -144,6 +146,9 @@ class CDrawCurve : public CDrawObj {
   // Drags and the release go to the selected drawing; false when there is none.
   bool DragTo(host::Point p, CBasePageView* page);
   bool ReleaseAt(host::Point p, CBasePageView* page);
+  // A double click goes to the selected drawing (the press before selected it); false when
+  // there is none or it did nothing.
+  bool DoubleClickSelected(CBasePageView* page);
   void set_drawing_factory(CurveDrawingFactory factory) { factory_ = std::move(factory); }
   void AddDrawing(std::unique_ptr<CurveDrawing> drawing);
   const std::vector<std::unique_ptr<CurveDrawing>>& drawings() const { return drawings_; }

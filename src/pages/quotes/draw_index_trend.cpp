@@ -282,6 +282,10 @@ void CDrawIndexTrend::MoveHandle(int handle, int x, int y, CBasePageView* page) 
   if (point >= 0 && point < count_) MoveCursor(point, page);
 }
 
+void CDrawIndexTrend::OnDoubleClick(int, CBasePageView* page) {
+  if (active_pane_) active_pane_->DoubleClickSelected(page);
+}
+
 void CDrawIndexTrend::Draw(host::Surface& surface, const host::Rect& clip) {
   if (!visible()) return;
   const host::Rect& r = position();
