@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QWidget>
@@ -182,6 +183,29 @@ TEST_F(PropertySheetTest, PlainDialogsDrawOwnerDrawnEntriesAsText) {
   });
   EXPECT_EQ(d.DoModal(), IDOK);
   EXPECT_FALSE(d.Grab(::testing::TempDir() + "closed.png")) << "nothing to grab when closed";
+}
+
+TEST_F(PropertySheetTest, AComboBoxIsOneEntryHighWhateverItsTemplatesListHeight) {
+  base::DialogTemplate t;
+  t.caption = "选择";
+  t.cx = 100;
+  t.cy = 120;
+  // As templates give it: the height takes in the drop-down list.
+  t.controls = {{kCombo, base::ControlKind::kComboList, "", 5, 5, 80, 100},
+                {kShared, base::ControlKind::kEdit, "", 5, 30, 80, 12}};
+  Dialog d(t);
+  Dialog::QueueModalScript([&](Dialog& open) {
+    QComboBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && w->windowTitle() == QStringLiteral("选择"))
+        box = w->findChild<QComboBox*>();
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_LE(box->height(), box->sizeHint().height());
+    EXPECT_GT(box->height(), 0);
+    open.EndDialog(IDOK);
+  });
+  EXPECT_EQ(d.DoModal(), IDOK);
 }
 
 }  // namespace
