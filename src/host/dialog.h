@@ -203,7 +203,6 @@ class Dialog {
   // Property pages: built into a page of the sheet's tabs, and let go when the sheet closes.
   bool BuildEmbedded(Dialog& sheet, int tabs_id, int page);
   void ReleaseEmbedded();
-  void DrawOwnerItem(int id, int index, Surface& surface, const DrawItemInfo& item);
   friend class DialogWidget;
   friend class OwnerDrawPainter;
   friend class PropertySheet;

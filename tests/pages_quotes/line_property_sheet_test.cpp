@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "base/settings_store.h"
+#include "host/virtual_keys.h"
 #include "pages/quotes/line_drawing.h"
 #include "resources/line_resource_ids.h"
 #include "support/test_application.h"
@@ -202,7 +203,10 @@ TEST_F(LinePropertySheetTest, ADoubleClickOnTheSelectedDrawingOpensTheSheetAndNe
   chart.AddDrawing(std::move(made.drawing));
   line->Drag(chart, 2, {160, 20});
   ASSERT_EQ(chart.PressAt({100, 50}, nullptr), 1);
-  host::Dialog::QueueModalScript([](host::Dialog& d) {
+  host::Dialog::QueueModalScript([&chart](host::Dialog& d) {
+    // Keys that reach the chart while the sheet is open leave the drawing alone.
+    EXPECT_EQ(chart.OnKey(host::VK_DELETE, 1, 0, nullptr), 0);
+    EXPECT_EQ(chart.drawings().size(), 1u);
     host::Dialog& page = *d.ControlOwner(IDC_LINE_WIDTH);
     page.ChooseItem(IDC_LINE_WIDTH, 2);
     page.ChooseItem(IDC_LINE_STYLE, 1);

@@ -221,6 +221,8 @@ void CDrawCurve::DrawDrawings(host::Surface& surface, const host::Rect& clip) co
 
 int CDrawCurve::OnKey(unsigned vk, unsigned repeat, unsigned flags, CBasePageView* page) {
   if (!selected_) return CDrawObj::OnKey(vk, repeat, flags, page);
+  // The drawing whose sheet is open stays until the sheet has handed its values back.
+  if (editing_) return 0;
   if (vk == kDeleteKey) {
     const host::Rect area = selected_->Area(*this);
     std::erase_if(drawings_, [&](const auto& d) { return d.get() == selected_; });
@@ -296,7 +298,10 @@ bool CDrawCurve::ReleaseAt(host::Point p, CBasePageView* page) {
 bool CDrawCurve::DoubleClickSelected(CBasePageView* page) {
   if (!selected_) return false;
   const host::Rect before = selected_->Area(*this);
-  if (!selected_->OnDoubleClick(*this, page)) return false;
+  editing_ = true;
+  const bool done = selected_->OnDoubleClick(*this, page);
+  editing_ = false;
+  if (!done) return false;
   Repaint(page, before.Union(selected_->Area(*this)));
   return true;
 }

@@ -204,6 +204,7 @@ class CDrawCurve : public CDrawObj {
   std::vector<std::unique_ptr<CurveDrawing>> drawings_;
   CurveDrawing* selected_ = nullptr;
   int selected_handle_ = 0;
+  bool editing_ = false;  // the selected drawing's sheet is open
   host::Rect last_drawing_repaint_;
   CurveDrawingFactory factory_;
   mutable host::Font label_font_;
