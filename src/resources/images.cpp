@@ -114,10 +114,22 @@ constexpr const char* kHomeDown[] = {
     "wwwwwwwwwwwwwwwwwwwwwwww",
 };
 
+// Bitmap 219: the day-trend mark beside a K-line chart, a small framed chart with a rising line
+// over volume bars.
+constexpr const char* kDayTrendMark[] = {
+    "16 16 4 1",        ". c #000000",      "g c #808080",      "y c #FFFF00",
+    "c c #00C0C0",      "gggggggggggggggg", "g..............g", "g...........y..g",
+    "g..........y.y.g", "g.........y...yg", "g....y....y....g", "g...y.y..y.....g",
+    "g..y...yy......g", "g.y............g", "gy.............g", "g..............g",
+    "g...c....c.....g", "g...c..c.c..c..g", "g.c.c..c.c..c.cg", "g.c.c..c.c..c.cg",
+    "gggggggggggggggg",
+};
+
 constexpr ImageEntry kBitmaps[] = {
     {220, "", kSplashXpm},
     {215, "", kHomeUp},
     {216, "", kHomeDown},
+    {219, "", kDayTrendMark},
 };
 
 constexpr ImageEntry kIcons[] = {

@@ -5,7 +5,9 @@
 #include "pages/framework/base_page_view.h"
 #include "pages/framework/json_writer.h"
 #include "pages/quotes/chooser_lists.h"
+#include "pages/quotes/period_report_page_view.h"
 #include "pages/quotes/stock_page_view.h"
+#include "pages/quotes/tech_analysis_page_view.h"
 #include "protocol/index_kind.h"
 #include "shell/main_frame.h"
 #include "shell/menu_page_view.h"
@@ -55,6 +57,10 @@ bool PageStack::CreateMenuPage() {
 std::optional<protocol::CodeRecord> PageStack::NextSecurity(const protocol::CodeRecord& from) {
   if (pages::CBasePageView* page = ActiveView()) {
     if (std::optional<protocol::CodeRecord> r = page->NextStock(from)) return r;
+    // A security page steps through the list it was opened from, the page below it.
+    if (pages::CBasePageView* below = doc_.Predecessor(page)) {
+      if (std::optional<protocol::CodeRecord> r = below->NextStock(from)) return r;
+    }
   }
   const protocol::CodeRecord* r = frame_.session().code_table().NextSecurity(from);
   return r ? std::optional<protocol::CodeRecord>(*r) : std::nullopt;
@@ -63,6 +69,10 @@ std::optional<protocol::CodeRecord> PageStack::NextSecurity(const protocol::Code
 std::optional<protocol::CodeRecord> PageStack::PrevSecurity(const protocol::CodeRecord& from) {
   if (pages::CBasePageView* page = ActiveView()) {
     if (std::optional<protocol::CodeRecord> r = page->PrevStock(from)) return r;
+    // A security page steps through the list it was opened from, the page below it.
+    if (pages::CBasePageView* below = doc_.Predecessor(page)) {
+      if (std::optional<protocol::CodeRecord> r = below->PrevStock(from)) return r;
+    }
   }
   const protocol::CodeRecord* r = frame_.session().code_table().PrevSecurity(from);
   return r ? std::optional<protocol::CodeRecord>(*r) : std::nullopt;
@@ -115,6 +125,7 @@ bool PageStack::ShowPage(const pages::PageDescriptor& d) {
     frame_.SetActivePage(nullptr);
     return false;
   }
+  HandOverBars(active, page);
   // A page without a title shows none.
   frame_.ShowTitleBar(0);
   frame_.SetActivePage(page);
@@ -125,6 +136,16 @@ bool PageStack::ShowPage(const pages::PageDescriptor& d) {
   frame_.RecalcLayout();
   log += replace_ && active != doc_.First() ? ": replaced" : ": shown";
   return true;
+}
+
+void PageStack::HandOverBars(pages::CBasePageView* from, pages::CBasePageView* to) {
+  // The period report opened from a K-line page (F1, F2) shows that chart's bars.
+  auto* report = dynamic_cast<pages::CStockHQReportPageView*>(to);
+  const auto* tech = dynamic_cast<const pages::CTechAnalisysPageView*>(from);
+  if (report == nullptr || tech == nullptr || tech->chart() == nullptr) return;
+  const pages::PageDescriptor& d = to->descriptor();
+  if (d.code != tech->descriptor().code || (d.param & 0xFF) != tech->period()) return;
+  report->SetBars(tech->ChartBars());
 }
 
 bool PageStack::ConfirmChooser() {

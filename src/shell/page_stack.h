@@ -82,6 +82,8 @@ class PageStack {
  private:
   // Takes a page out of the document and destroys it once the handlers on the stack are done.
   void RetirePage(pages::CBasePageView* page);
+  // Gives a page what the page it is opened from hands on (the K-line bars of a period report).
+  static void HandOverBars(pages::CBasePageView* from, pages::CBasePageView* to);
   void ActivateFromStack(pages::CBasePageView* page);
 
   CMainFrame& frame_;

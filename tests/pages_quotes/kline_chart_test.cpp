@@ -297,3 +297,54 @@ TEST_F(KLineChartTest, MikePanelHoldsTheLevelsAndNeverTurnsInsideOut) {
 
 }  // namespace
 }  // namespace yilan::pages
+
+namespace yilan::pages {
+namespace {
+
+// The export holds the bars as the chart has them, the bar a push changed included, and each
+// pane's values as its readout shows them; without bars there is nothing to export.
+TEST_F(KLineChartTest, ExportWritesTheHeldBarsWithTheirPanesReadouts) {
+  auto c = Chart({0, 0, 800, 600}, analysis::IndicatorIndexOf("W%R"));
+  std::vector<std::vector<std::string>> rows;
+  c->Export(rows);
+  EXPECT_TRUE(rows.empty());
+
+  const std::vector<KLineRecord> bars = DailyBars(60, 2020);
+  ASSERT_EQ(c->AcceptBars(bars, true, Clock(), nullptr), 60);
+  analysis::MarketClock today = Clock();
+  today.date = bars.back().date;
+  // The first push only gives the day's volume so far; the second moves the newest bar.
+  c->ApplyPush({100, 12345, 1000000}, today, nullptr);
+  ASSERT_EQ(c->ApplyPush({101, 12999, 1100000}, today, nullptr), 59);
+  c->Export(rows);
+  ASSERT_EQ(rows.size(), 61u);
+  const std::vector<std::string> header = {"日期",   "开盘",   "最高", "最低",  "收盘",
+                                           "成交量", "成交额", "5PMA", "10PMA", "20PMA",
+                                           "5PMA",   "10PMA",  "10WR", "0WR",   "0WR"};
+  EXPECT_EQ(rows[0], header);
+  const KLineRecord& held = c->series().records().back();
+  EXPECT_EQ(held.close, 12999);
+  const std::vector<std::string> last(rows[60].begin(), rows[60].begin() + 7);
+  EXPECT_EQ(last,
+            (std::vector<std::string>{std::to_string(held.date), std::to_string(held.open),
+                                      std::to_string(held.high), std::to_string(held.low), "12999",
+                                      std::to_string(held.volume), std::to_string(held.amount)}));
+  // The readouts sit on the newest bar: each name, then its value unless the line is undefined
+  // there (W%R's 0WR lines), which exports an empty cell.
+  size_t column = 7;
+  for (int k = 0; k < 3; ++k) {
+    const auto pieces = c->pane(k).ReadoutPieces(nullptr);
+    for (size_t i = 0; i < pieces.size(); ++column) {
+      ASSERT_LT(column, header.size());
+      EXPECT_EQ(pieces[i++].text, header[column]) << k;
+      const bool value = i < pieces.size() &&
+                         (column + 1 >= header.size() || pieces[i].text != header[column + 1]);
+      EXPECT_EQ(rows[60][column], value ? pieces[i++].text : "") << header[column];
+    }
+  }
+  EXPECT_EQ(column, header.size());
+  EXPECT_FALSE(rows[60][12].empty()) << "10WR has a value on the newest bar";
+}
+
+}  // namespace
+}  // namespace yilan::pages

@@ -42,6 +42,9 @@ class KLineChart : public CDrawObj {
   // The cursor keys with the control key held (`ctrl`) or not; 0 when not taken.
   int OnCursorKey(unsigned vk, bool ctrl, CBasePageView* page);
   void Describe(JsonWriter& out) const override;
+  // One row per bar: its fields as held, then the values of the price, volume and indicator
+  // panes' lines as their readouts show them.
+  void Export(std::vector<std::vector<std::string>>& rows) const override;
 
   // Where the indicators' parameters per period are kept; none keeps the defaults.
   void set_settings(const base::SettingsStore* settings) { settings_ = settings; }

@@ -1,6 +1,7 @@
 #include "pages/quotes/quote_page_factory.h"
 
 #include "pages/quotes/big_deal_table_page_view.h"
+#include "pages/quotes/breadth_pages.h"
 #include "pages/quotes/fen_price_table_page_view.h"
 #include "pages/quotes/period_report_page_view.h"
 #include "pages/quotes/report_page_view.h"
@@ -8,6 +9,7 @@
 #include "pages/quotes/stock_deal_table_page_view.h"
 #include "pages/quotes/combined_ranking_page_view.h"
 #include "pages/quotes/special_report_page_view.h"
+#include "pages/quotes/stock_analysis_page_view.h"
 #include "pages/quotes/stock_page_view.h"
 #include "pages/quotes/tech_analysis_page_view.h"
 
@@ -64,6 +66,16 @@ PageFactory QuotePageFactory(int32_t kind, int32_t param) {
     case 24:
     case 33:
       return &CreateBigMulIndexPage;
+    case 18:
+    case 27:
+      return &CreateLeadPage;
+    case 21:
+    case 22:
+    case 23:
+    case 30:
+    case 31:
+    case 32:
+      return &CreateDaPanADMPage;
     case 34:
       return &CreateBigMainIndexPage;
     case 256:
@@ -76,6 +88,8 @@ PageFactory QuotePageFactory(int32_t kind, int32_t param) {
       return &CreateProfitLossPage;
     case 99:
       return &CreateTechAnalysisPage;
+    case kStockAnalysisPageKind:
+      return &CreateStockAnalysisPage;
     case 52:
       return &CreateBigTechAnalysisPage;
     default:

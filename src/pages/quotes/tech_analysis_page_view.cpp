@@ -6,6 +6,7 @@
 #include "base/gbk_codec.h"
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_frame.h"
+#include "pages/quotes/draw_stock_trend.h"
 #include "pages/quotes/index_quote_panel.h"
 #include "pages/quotes/kline_chart.h"
 #include "pages/quotes/stock_name_panel.h"
@@ -101,6 +102,13 @@ void CTechAnalisysPageView::InitialUpdate() {
   name_ = Add(std::make_unique<StockNamePanel>());
   name_->SetupPanel(this);
   name_->SetEntries(std::span(&security_, 1), this);
+  // The day trend: its panes first, so that the composite's icon and date are drawn over them.
+  auto trend = std::make_unique<CDrawStockTrend>();
+  Add(trend->TakePricePane());
+  Add(trend->TakeVolumePane());
+  trend_ = Add(std::move(trend));
+  trend_->SetSecurity(security_, CodesOf(*this), this);
+  trend_->set_on_double_tap([this](CBasePageView*) { ToggleQuotePanel(); });
   AddColumnObjects();
   GiveColumnSecurity();
   // The chart's readout table goes last so that it is drawn over the chart.
@@ -109,9 +117,13 @@ void CTechAnalisysPageView::InitialUpdate() {
   readout->SetEntries(std::span(&security_, 1), this);
   state_ = KLineRequestState::kOpening;
   outstanding_ = false;
+  DefineGrid();
+}
 
+void CTechAnalisysPageView::DefineGrid() {
+  // The right column is as wide as its panel, which is also its least width.
   const int column = ColumnWidth();
-  const GridSpec columns[] = {{kGridStretch, 0, 0}, {column, column, 0}};
+  const GridSpec columns[] = {{kGridStretch, 0, 0}, {0, column, column}};
   const GridSpec rows[] = {
       {kGridStretch, 0, 0}, {kGridPercent | 24, 0, 0}, {kGridPercent | 28, 0, 0}};
   const GridCell cells[] = {
@@ -129,19 +141,43 @@ void CTechAnalisysPageView::GiveColumnSecurity() {
 }
 
 int CTechAnalisysPageView::ColumnWidth() const {
-  return quote_ && quote_->position().Width() > 0 ? quote_->position().Width()
-                                                  : kDefaultColumnWidth;
+  // Without the quote panel the column narrows to the name panel.
+  const CDrawObj* panel = quote_ && quote_visible_ ? static_cast<const CDrawObj*>(quote_) : name_;
+  return panel && panel->position().Width() > 0 ? panel->position().Width() : kDefaultColumnWidth;
 }
 
-void CTechAnalisysPageView::LayoutColumn(const host::Rect& column, int top) {
-  if (!quote_) return;
+int CTechAnalisysPageView::LayoutColumn(const host::Rect& column, int top) {
+  if (!quote_ || !quote_visible_) return top;
   const int height = std::max(quote_->position().Height(), 1);
-  quote_->MoveTo({column.left, top, column.right, std::min(column.bottom, top + height)}, this);
+  const int bottom = std::min(column.bottom, top + height);
+  quote_->MoveTo({column.left, top, column.right, bottom}, this);
+  return bottom;
+}
+
+void CTechAnalisysPageView::ToggleQuotePanel() {
+  if (!quote_) return;
+  quote_visible_ = !quote_visible_;
+  quote_->Show(quote_visible_, this);
+  // The new column width comes through the grid, whose layout places the column again.
+  relayout_ = true;
+  DefineGrid();
+  relayout_ = false;
+  Invalidate(ClientRect());
+}
+
+std::vector<protocol::KLineBar> CTechAnalisysPageView::ChartBars() const {
+  std::vector<protocol::KLineBar> bars;
+  if (!chart_) return bars;
+  const auto& records = chart_->series().records();
+  bars.reserve(records.size());
+  for (const analysis::KLineRecord& r : records)
+    bars.push_back({r.date, r.open, r.high, r.low, r.close, r.volume, r.amount});
+  return bars;
 }
 
 bool CTechAnalisysPageView::LayoutPage() {
   if (!chart_) return true;
-  if (!layout_latch_) return false;
+  if (!layout_latch_ && !relayout_) return false;
   const host::Rect top = GetCellRect(0, 0);
   const host::Rect volume = GetCellRect(0, 1);
   const host::Rect indicator = GetCellRect(0, 2);
@@ -154,8 +190,9 @@ bool CTechAnalisysPageView::LayoutPage() {
   const host::Rect column = GetCellRect(1, 0);
   const int name_height = std::max(name_->position().Height(), 1);
   name_->MoveTo({column.left, column.top, column.right, column.top + name_height}, this);
-  LayoutColumn(column, column.top + name_height);
-  if (state_ != KLineRequestState::kNothing) {
+  const int trend_top = LayoutColumn(column, column.top + name_height) + 1;
+  trend_->MoveTo({column.left, trend_top, column.right, std::max(trend_top, column.bottom)}, this);
+  if (state_ != KLineRequestState::kNothing && !relayout_) {
     const int n = chart_->BarsNeeded();
     if (n < 1) {
       state_ = KLineRequestState::kNothing;
@@ -205,6 +242,7 @@ void CTechAnalisysPageView::SwitchSecurity(const protocol::CodeRecord& record) {
     state_ = KLineRequestState::kOpening;
   }
   name_->SetEntries(std::span(&security_, 1), this);
+  trend_->SetSecurity(security_, CodesOf(*this), this);
   GiveColumnSecurity();
   chart_->readout()->SetEntries(std::span(&security_, 1), this);
   outstanding_ = false;
@@ -334,9 +372,14 @@ int CBigTechAnalisysPageView::ColumnWidth() const {
   return name_ && name_->position().Width() > 0 ? name_->position().Width() : kDefaultColumnWidth;
 }
 
-void CBigTechAnalisysPageView::LayoutColumn(const host::Rect& column, int top) {
-  if (!index_) return;
-  index_->MoveTo({column.left, top, column.right, column.bottom}, this);
+int CBigTechAnalisysPageView::LayoutColumn(const host::Rect& column, int top) {
+  if (!index_) return top;
+  // With the day trend below it the index panel keeps its own height.
+  const int bottom = trend_
+                         ? std::min(column.bottom, top + std::max(index_->position().Height(), 1))
+                         : column.bottom;
+  index_->MoveTo({column.left, top, column.right, bottom}, this);
+  return bottom;
 }
 
 int CBigTechAnalisysPageView::OnPageKey(unsigned vk, unsigned repeat, unsigned flags) {

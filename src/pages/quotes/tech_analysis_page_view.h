@@ -6,14 +6,17 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "pages/framework/base_page_view.h"
 #include "protocol/code_record.h"
+#include "protocol/kline_packets.h"
 #include "protocol/request_type.h"
 
 namespace yilan::pages {
 
 class KLineChart;
+class CDrawStockTrend;
 class StockNamePanel;
 class StockQuotePanel;
 class IndexQuotePanel;
@@ -39,13 +42,21 @@ class CTechAnalisysPageView : public CBasePageView {
   int OnPageKey(unsigned vk, unsigned repeat, unsigned flags) override;
   std::span<const ReplyRule> ReplyRules() const override;
   void DescribePage(JsonWriter& out) const override;
+  // The chart's bars and panes only, one table that yilan-calc can read back.
+  std::string ExportCsv() const override;
 
   // The user picked another security while the page is shown.
   void SwitchSecurity(const protocol::CodeRecord& record);
   // F8 or "08": the next period, after the monthly one the five-minute one.
   void ChangePeriod();
+  // A double tap on the day trend: the quote panel is hidden or shown and the column follows.
+  void ToggleQuotePanel();
+  // The chart's bars as the period report takes them.
+  std::vector<protocol::KLineBar> ChartBars() const;
 
   KLineChart* chart() const { return chart_; }
+  CDrawStockTrend* day_trend() const { return trend_; }
+  bool quote_visible() const { return quote_visible_; }
   KLineRequestState request_state() const { return state_; }
   int16_t requested_count() const { return count_; }
   int period() const { return period_; }
@@ -56,17 +67,22 @@ class CTechAnalisysPageView : public CBasePageView {
   virtual void AddColumnObjects();
   virtual void GiveColumnSecurity();
   virtual int ColumnWidth() const;
-  virtual void LayoutColumn(const host::Rect& column, int top);
+  // Places the column's panels from `top` down; returns where the day trend begins.
+  virtual int LayoutColumn(const host::Rect& column, int top);
+  // The grid: the chart's three rows in column 0, the right column at ColumnWidth().
+  void DefineGrid();
   // Asks for `needed` more bars when there are any to ask for.
   void AskFor(int needed);
 
   protocol::CodeRecord security_{};
   KLineChart* chart_ = nullptr;
   StockNamePanel* name_ = nullptr;
+  CDrawStockTrend* trend_ = nullptr;
   StockQuotePanel* quote_ = nullptr;
   bool quote_visible_ = true;
   bool outstanding_ = false;
   bool layout_latch_ = false;
+  bool relayout_ = false;  // a layout for the right column alone: no request
   KLineRequestState state_ = KLineRequestState::kOpening;
   KLineRequestTypes types_;
   int16_t count_ = 0;
@@ -85,7 +101,7 @@ class CBigTechAnalisysPageView : public CTechAnalisysPageView {
   void AddColumnObjects() override;
   void GiveColumnSecurity() override;
   int ColumnWidth() const override;
-  void LayoutColumn(const host::Rect& column, int top) override;
+  int LayoutColumn(const host::Rect& column, int top) override;
 
  private:
   IndexQuotePanel* index_ = nullptr;
