@@ -38,6 +38,7 @@ constexpr unsigned CS_CENTER = 0x0080;       // statics: centred text
 constexpr unsigned CS_RIGHT = 0x0100;        // statics: right-aligned text
 constexpr unsigned CS_AUTOHSCROLL = 0x0200;  // edits: scroll horizontally (the Qt edit always does)
 constexpr unsigned CS_MULTISELECT = 0x0400;  // list boxes and list views
+constexpr unsigned CS_OWNERDRAW = 0x0800;    // combo boxes: the dialog draws the entries
 
 constexpr int IDC_STATIC = -1;
 

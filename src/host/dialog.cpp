@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -33,6 +35,7 @@
 #include "host/key_map.h"
 #include "host/qt_bridge.h"
 #include "host/resources.h"
+#include "host/surface.h"
 #include "host/window.h"
 
 namespace yilan::host {
@@ -125,6 +128,85 @@ class DialogWidget : public QDialog {
   QMetaObject::Connection focus_connection_;
 };
 
+// Draws one entry of an owner-drawn combo box through the dialog's OnDrawItem, on a surface of
+// the entry's size.
+class OwnerDrawPainter {
+ public:
+  static void Paint(Dialog* owner, int id, QPainter* painter, const QRect& r, int index,
+                    bool selected, bool in_box, const QPalette& palette) {
+    if (!owner || r.width() <= 0 || r.height() <= 0) return;
+    Surface surface(r.width(), r.height());
+    const QColor bg = palette.color(selected ? QPalette::Highlight : QPalette::Base);
+    const QColor fg = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const Rect all{0, 0, r.width(), r.height()};
+    surface.FillRect(all, RGB(bg.red(), bg.green(), bg.blue()));
+    DrawItemInfo item;
+    item.index = index;
+    item.data = index >= 0 ? owner->GetItemData(id, index) : 0;
+    item.rect = all;
+    item.selected = selected;
+    item.in_box = in_box;
+    item.text_color = RGB(fg.red(), fg.green(), fg.blue());
+    {
+      SurfaceStateGuard guard(surface);
+      surface.SetTextColor(item.text_color);
+      surface.SetBkMode(BkMode::kTransparent);
+      owner->OnDrawItem(id, surface, item);
+    }
+    painter->drawImage(r.topLeft(), ImageOf(surface));
+  }
+};
+
+namespace {
+
+class OwnerDrawDelegate : public QStyledItemDelegate {
+ public:
+  OwnerDrawDelegate(Dialog* owner, int id, QObject* parent)
+      : QStyledItemDelegate(parent), owner_(owner), id_(id) {}
+  void set_height(int h) { height_ = h; }
+  int height() const { return height_; }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    OwnerDrawPainter::Paint(owner_, id_, painter, option.rect, index.row(),
+                            option.state & QStyle::State_Selected, false, option.palette);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QSize s = QStyledItemDelegate::sizeHint(option, index);
+    return {s.width(), height_ > 0 ? height_ : s.height()};
+  }
+
+ private:
+  Dialog* owner_;
+  int id_;
+  int height_ = 0;
+};
+
+// The closed box draws its frame and arrow as usual and the chosen entry through the owner.
+class OwnerDrawCombo : public QComboBox {
+ public:
+  OwnerDrawCombo(Dialog* owner, int id, QWidget* parent)
+      : QComboBox(parent), owner_(owner), id_(id) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    OwnerDrawPainter::Paint(owner_, id_, &painter, field, currentIndex(), false, true, palette());
+  }
+
+ private:
+  Dialog* owner_;
+  int id_;
+};
+
+}  // namespace
+
 struct Dialog::Impl {
   QPointer<DialogWidget> widget;
   std::map<int, QWidget*> controls;
@@ -172,10 +254,11 @@ Dialog::~Dialog() {
   }
 }
 
-bool Dialog::Build() {
+bool Dialog::Build(QWidget* embed) {
   if (template_.controls.empty() && template_.cx == 0) return false;
-  QWidget* parent_widget = parent_ ? WidgetOf(*parent_) : nullptr;
+  QWidget* parent_widget = embed ? embed : parent_ ? WidgetOf(*parent_) : nullptr;
   auto* w = new DialogWidget(this, parent_widget);
+  if (embed) w->setWindowFlags(Qt::Widget);
   impl_->widget = w;
   impl_->controls.clear();
   impl_->default_id = 0;
@@ -286,7 +369,13 @@ bool Dialog::Build() {
       }
       case base::ControlKind::kComboList:
       case base::ControlKind::kComboEditable: {
-        auto* cb = new QComboBox(parent);
+        QComboBox* cb = nullptr;
+        if (c.style & base::CS_OWNERDRAW) {
+          cb = new OwnerDrawCombo(this, c.id, parent);
+          cb->setItemDelegate(new OwnerDrawDelegate(this, c.id, cb));
+        } else {
+          cb = new QComboBox(parent);
+        }
         cb->setEditable(c.kind == base::ControlKind::kComboEditable);
         cb->setInsertPolicy(QComboBox::NoInsert);
         QObject::connect(cb, &QComboBox::activated, cb,
@@ -344,6 +433,10 @@ bool Dialog::Build() {
       }
     }
     control->setGeometry(px(c.x), py(c.y), px(c.cx), py(c.cy));
+    if (auto* cb = qobject_cast<QComboBox*>(control)) {
+      // A combo box's template height takes in its drop-down list; the box is one entry high.
+      cb->resize(cb->width(), std::min(cb->height(), cb->sizeHint().height()));
+    }
     if (c.kind == base::ControlKind::kGroup) control->lower();
     if (c.style & base::CS_HIDDEN) control->setVisible(false);
     if (c.style & base::CS_DISABLED) control->setEnabled(false);
@@ -396,6 +489,35 @@ int Dialog::DoModal() {
   return result;
 }
 
+bool Dialog::BuildEmbedded(Dialog& sheet, int tabs_id, int page) {
+  auto* tabs = sheet.impl_->As<QTabWidget>(tabs_id);
+  QWidget* host = tabs ? tabs->widget(page - 1) : nullptr;
+  if (IsOpen() || !host || !Build(host)) return false;
+  impl_->widget->move(0, 0);
+  impl_->widget->show();
+  impl_->building = true;
+  OnInitDialog();
+  impl_->building = false;
+  return true;
+}
+
+void Dialog::ReleaseEmbedded() {
+  if (!impl_->widget) return;
+  DialogWidget* w = impl_->widget;
+  impl_->widget = nullptr;
+  impl_->controls.clear();
+  w->Detach();
+}
+
+Dialog* Dialog::ControlOwner(int id) {
+  return HasControl(id) ? this : nullptr;
+}
+
+bool Dialog::Grab(const std::string& png_path) const {
+  if (!impl_->widget) return false;
+  return impl_->widget->grab().save(QString::fromStdString(png_path), "PNG");
+}
+
 bool Dialog::CreateModeless() {
   if (IsOpen() || !Build()) return false;
   impl_->building = true;
@@ -434,11 +556,6 @@ void Dialog::EndDialog(int result) {
 
 bool Dialog::IsOpen() const {
   return impl_->widget != nullptr;
-}
-
-bool Dialog::Grab(const std::string& png_path) const {
-  if (!impl_->widget) return false;
-  return impl_->widget->grab().save(QString::fromStdString(png_path), "PNG");
 }
 
 std::string Dialog::Caption() const {
@@ -777,6 +894,25 @@ void Dialog::SetDroppedWidth(int id, int width_px) {
 int Dialog::GetDroppedWidth(int id) const {
   if (auto* cb = impl_->As<QComboBox>(id)) return std::max(cb->view()->minimumWidth(), cb->width());
   return 0;
+}
+
+void Dialog::SetItemHeight(int id, int height_px) {
+  auto* cb = impl_->As<QComboBox>(id);
+  auto* d = cb ? dynamic_cast<OwnerDrawDelegate*>(cb->itemDelegate()) : nullptr;
+  if (d) d->set_height(std::max(height_px, 1));
+}
+
+int Dialog::GetItemHeight(int id) const {
+  auto* cb = impl_->As<QComboBox>(id);
+  auto* d = cb ? dynamic_cast<OwnerDrawDelegate*>(cb->itemDelegate()) : nullptr;
+  return d ? d->height() : 0;
+}
+
+void Dialog::OnDrawItem(int id, Surface& surface, const DrawItemInfo& item) {
+  if (item.index < 0) return;
+  Rect r = item.rect;
+  r.left += 2;
+  surface.DrawTextUtf8(GetString(id, item.index), r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
 std::vector<int> Dialog::GetSelectedItems(int id) const {

@@ -12,6 +12,7 @@
 
 #include "base/dialog_template.h"
 #include "host/color.h"
+#include "host/geometry.h"
 #include "host/message_box.h"
 
 class QWidget;
@@ -19,6 +20,8 @@ class QWidget;
 namespace yilan::host {
 
 class Window;
+class Surface;
+class PropertySheet;
 
 // Notification codes passed to OnCommand.
 constexpr int BN_CLICKED = 0;
@@ -30,6 +33,17 @@ constexpr int EN_CHANGE = 0x0300;
 constexpr int LVN_ITEMCHANGED = -101;
 constexpr int NM_DBLCLK = -3;
 constexpr int TCN_SELCHANGE = -551;
+
+// One entry of an owner-drawn combo box to draw (CS_OWNERDRAW): the surface is the entry's own,
+// `rect` covers all of it, and it already holds the background (the highlight when selected).
+struct DrawItemInfo {
+  int index = -1;     // -1: the box is empty
+  intptr_t data = 0;  // the entry's item data
+  Rect rect;          // on the surface, from (0, 0)
+  bool selected = false;
+  bool in_box = false;  // the closed box's field, not the drop-down list
+  ColorRef text_color = 0;
+};
 
 class Dialog {
  public:
@@ -95,6 +109,9 @@ class Dialog {
   // box itself, so the width read back is the larger of the two (0 for a bad id).
   void SetDroppedWidth(int id, int width_px);
   int GetDroppedWidth(int id) const;
+  // The height in pixels of each entry of an owner-drawn combo box (its list and its field).
+  void SetItemHeight(int id, int height_px);
+  int GetItemHeight(int id) const;
   // Multi-selection list boxes.
   std::vector<int> GetSelectedItems(int id) const;
   void SetSelected(int id, int index, bool selected);
@@ -141,6 +158,10 @@ class Dialog {
   // when the dialog is not open or the key has no mapping.
   bool PressKey(unsigned virtual_key);
 
+  // The dialog that holds control `id` for a person acting now: this one, or for a property
+  // sheet its current page first; null when none does.
+  virtual Dialog* ControlOwner(int id);
+
   // The innermost dialog running DoModal, or null.
   static Dialog* ActiveModal();
   // The dialogs shown modeless and not closed yet, in the order they opened.
@@ -174,10 +195,18 @@ class Dialog {
   // keeps the dialog open.
   virtual void OnOK();
   virtual void OnCancel();
+  // Draws an entry of an owner-drawn combo box. Default: its text.
+  virtual void OnDrawItem(int id, Surface& surface, const DrawItemInfo& item);
 
  private:
-  bool Build();
+  // Builds the controls; inside `embed` as a child widget (a property page) when given.
+  bool Build(QWidget* embed = nullptr);
+  // Property pages: built into a page of the sheet's tabs, and let go when the sheet closes.
+  bool BuildEmbedded(Dialog& sheet, int tabs_id, int page);
+  void ReleaseEmbedded();
   friend class DialogWidget;
+  friend class OwnerDrawPainter;
+  friend class PropertySheet;
   void FocusMoved(QWidget* old_widget, QWidget* new_widget);
   void EnterPressed();
 

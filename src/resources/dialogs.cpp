@@ -9,6 +9,7 @@ namespace {
 std::vector<DialogTemplate> WithShellDialogs(std::vector<DialogTemplate> dialogs) {
   for (DialogTemplate& t : ShellDialogs()) dialogs.push_back(std::move(t));
   for (DialogTemplate& t : ToolDialogs()) dialogs.push_back(std::move(t));
+  for (DialogTemplate& t : LineDrawingDialogs()) dialogs.push_back(std::move(t));
   return dialogs;
 }
 

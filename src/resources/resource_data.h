@@ -47,6 +47,8 @@ std::vector<base::DialogTemplate> ShellDialogs();
 std::vector<base::DialogTemplate> ToolDialogs();
 // The indicator parameter dialogs (indicator_dialogs.cpp); Dialogs() includes them.
 std::vector<base::DialogTemplate> IndicatorDialogs();
+// The line drawings' property pages (line_dialogs.cpp); Dialogs() includes them.
+std::vector<base::DialogTemplate> LineDrawingDialogs();
 std::span<const ImageEntry> Bitmaps();
 std::span<const ImageEntry> Icons();
 std::span<const ImageEntry> Cursors();

@@ -1,6 +1,7 @@
 // CMainFrame::Describe and the dialog description the dumps share.
 #include "base/gbk_codec.h"
 #include "host/dialog.h"
+#include "host/property_sheet.h"
 #include "pages/framework/json_writer.h"
 #include "shell/describe_dialog.h"
 #include "shell/frame_flags.h"
@@ -22,14 +23,22 @@ void DescribePanes(const CNewStatusBar& bar, pages::JsonWriter& out) {
 
 }  // namespace
 
-void DescribeDialog(const host::Dialog& d, pages::JsonWriter& out) {
-  out.BeginObject();
-  out.Key("caption").String(d.Caption());
+namespace {
+
+void DescribeControls(const host::Dialog& d, pages::JsonWriter& out) {
   out.Key("controls").BeginArray();
   for (const base::ControlTemplate& c : d.Template().controls) {
     if (c.id == base::IDC_STATIC) continue;
     out.BeginObject();
     out.Key("id").Int(c.id).Key("text").String(d.GetItemText(c.id));
+    // State beyond the text, only where it says something.
+    if (c.kind == base::ControlKind::kCheck || c.kind == base::ControlKind::kRadio)
+      out.Key("checked").Bool(d.IsChecked(c.id));
+    if (c.kind == base::ControlKind::kComboList || c.kind == base::ControlKind::kComboEditable)
+      out.Key("selected").Int(d.GetCurSel(c.id));
+    if (c.kind == base::ControlKind::kTabs) out.Key("page").Int(d.GetCurPage(c.id));
+    if (!d.IsItemEnabled(c.id)) out.Key("enabled").Bool(false);
+    if (!d.IsItemVisible(c.id)) out.Key("visible").Bool(false);
     if (c.kind == base::ControlKind::kListView) {
       // Each row as its column texts.
       const int columns = d.ColumnCount(c.id);
@@ -45,6 +54,26 @@ void DescribeDialog(const host::Dialog& d, pages::JsonWriter& out) {
     out.EndObject();
   }
   out.EndArray();
+}
+
+}  // namespace
+
+void DescribeDialog(const host::Dialog& d, pages::JsonWriter& out) {
+  out.BeginObject();
+  out.Key("caption").String(d.Caption());
+  DescribeControls(d, out);
+  // A property sheet's pages, each with its own controls.
+  if (const auto* sheet = dynamic_cast<const host::PropertySheet*>(&d)) {
+    out.Key("pages").BeginArray();
+    for (int i = 0; i < sheet->PageCount(); ++i) {
+      const host::PropertyPage& page = sheet->Page(i);
+      out.BeginObject();
+      out.Key("caption").String(page.Template().caption);
+      DescribeControls(page, out);
+      out.EndObject();
+    }
+    out.EndArray();
+  }
   out.EndObject();
 }
 

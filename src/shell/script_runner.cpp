@@ -189,7 +189,7 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
       {"drag", "X1 Y1 X2 Y2", &ScriptRunner::Drag},
       {"dialog-set", "ID VALUE...", &ScriptRunner::DialogLines},
       {"dialog-press", "ID", &ScriptRunner::DialogLines},
-      // dialog-shot FILE: a picture of the dialog the group acts on.
+      // dialog-shot FILE: the dialog as shown, saved as PNG.
       {"dialog-shot", "FILE", &ScriptRunner::DialogLines},
       {"answer", "yes|no|ok|cancel", &ScriptRunner::Answer},
       {"message", "NUMBER WPARAM [TEXT...]", &ScriptRunner::Message},
@@ -426,13 +426,16 @@ ScriptRunner::Flow ScriptRunner::DialogLines(const Line&) {
     group.push_back(lines_[next_]);
   }
   --next_;  // the runner steps past the group's last line
-  auto act = [group](host::Dialog& d) {
+  auto act = [group](host::Dialog& sheet) {
     for (const Line& l : group) {
       if (l.words[0] == "dialog-shot") {
-        d.Grab(l.words[1]);
+        sheet.Grab(l.words[1]);
         continue;
       }
       const int id = static_cast<int>(Number(l.words[1]));
+      // A property sheet's controls are those of its page shown, then its own.
+      host::Dialog* owner = sheet.ControlOwner(id);
+      host::Dialog& d = owner ? *owner : sheet;
       if (l.words[0] == "dialog-press") {
         d.PressButton(id);
         continue;
@@ -442,11 +445,18 @@ ScriptRunner::Flow ScriptRunner::DialogLines(const Line&) {
       for (const base::ControlTemplate& c : d.Template().controls) {
         if (c.id == id) kind = c.kind;
       }
-      if (kind == base::ControlKind::kCheck || kind == base::ControlKind::kRadio) {
+      if (kind == base::ControlKind::kCheck) {
+        // A check box changed as a person clicks it, so the dialog hears of it.
+        if (d.IsChecked(id) != (value == "1") && !d.PressButton(id))
+          d.CheckButton(id, value == "1");
+      } else if (kind == base::ControlKind::kRadio) {
         d.CheckButton(id, value == "1");
       } else if (kind == base::ControlKind::kComboList || kind == base::ControlKind::kListBox) {
         long long index = 0;
         if (ParseNumber(value, index)) d.ChooseItem(id, static_cast<int>(index));
+      } else if (kind == base::ControlKind::kTabs) {
+        long long page = 0;
+        if (ParseNumber(value, page)) d.SetCurPage(id, static_cast<int>(page));
       } else {
         d.SetItemText(id, value);
       }
@@ -454,6 +464,8 @@ ScriptRunner::Flow ScriptRunner::DialogLines(const Line&) {
   };
   if (host::Dialog* modal = host::Dialog::ActiveModal()) {
     act(*modal);
+    // A dialog the group ended closes once the event loop turns; later lines find it gone.
+    return Flow::kWaitNext;
   } else {
     // The next dialog runs the group once it is active; Step holds later lines until then.
     ++*queued_dialog_groups_;

@@ -222,6 +222,8 @@ void CDrawCurve::DrawDrawings(host::Surface& surface, const host::Rect& clip) co
 
 int CDrawCurve::OnKey(unsigned vk, unsigned repeat, unsigned flags, CBasePageView* page) {
   if (!selected_) return CDrawObj::OnKey(vk, repeat, flags, page);
+  // The drawing whose sheet is open stays until the sheet has handed its values back.
+  if (editing_) return 0;
   if (vk == kDeleteKey) {
     const host::Rect area = selected_->Area(*this);
     std::erase_if(drawings_, [&](const auto& d) { return d.get() == selected_; });
@@ -323,6 +325,11 @@ void CDrawCurve::ReleaseHandle(int handle, int x, int y, CBasePageView* page) {
   ReleaseAt({x, y}, page);
 }
 
+void CDrawCurve::OnDoubleClick(int handle, CBasePageView* page) {
+  if (!takes_presses_) return CDrawObj::OnDoubleClick(handle, page);
+  DoubleClickSelected(page);
+}
+
 void CDrawCurve::KeepDrawings(base::SettingsStore* store, std::string name) {
   if (!store || name.empty()) {
     kept_store_ = nullptr;
@@ -351,6 +358,18 @@ void CDrawCurve::SaveDrawings() {
   const size_t drop =
       kept.size() > tools::kMaxKeptDrawings ? kept.size() - tools::kMaxKeptDrawings : 0;
   tools::SaveKeptDrawings(*kept_store_, kept_name_, std::span(kept).subspan(drop));
+}
+
+bool CDrawCurve::DoubleClickSelected(CBasePageView* page) {
+  if (!selected_) return false;
+  const host::Rect before = selected_->Area(*this);
+  editing_ = true;
+  const bool done = selected_->OnDoubleClick(*this, page);
+  editing_ = false;
+  if (!done) return false;
+  Repaint(page, before.Union(selected_->Area(*this)));
+  SaveDrawings();
+  return true;
 }
 
 void CDrawCurve::Repaint(CBasePageView* page, const host::Rect& r) {

@@ -47,6 +47,8 @@ class CurveDrawing {
   virtual void Describe(JsonWriter& /*out*/, const CDrawCurve& /*chart*/) const {}
   // The drawing as the chart keeps it in the settings store; false for one that is not kept.
   virtual bool Keep(tools::KeptDrawing& /*out*/) const { return false; }
+  // A double click on the drawing (its properties); true when it did something.
+  virtual bool OnDoubleClick(CDrawCurve& /*chart*/, CBasePageView* /*page*/) { return false; }
 };
 
 // Makes the drawing of a tool (1 line, 2 golden section, 3 Gann, 4 parallel, 5 rectangle) with
@@ -103,6 +105,8 @@ class CDrawCurve : public CDrawObj {
   int HitHandle(int x, int y, CBasePageView* page, bool press) override;
   void MoveHandle(int handle, int x, int y, CBasePageView* page) override;
   void ReleaseHandle(int handle, int x, int y, CBasePageView* page) override;
+  // There, a double click on the selected drawing opens its properties.
+  void OnDoubleClick(int handle, CBasePageView* page) override;
 
   // --- operations added to those of CDrawObj, in their fixed order
   // False (nothing changed) for fewer than two points.
@@ -158,6 +162,9 @@ class CDrawCurve : public CDrawObj {
   // Drags and the release go to the selected drawing; false when there is none.
   bool DragTo(host::Point p, CBasePageView* page);
   bool ReleaseAt(host::Point p, CBasePageView* page);
+  // A double click goes to the selected drawing (the press before selected it); false when
+  // there is none or it did nothing.
+  bool DoubleClickSelected(CBasePageView* page);
   void set_drawing_factory(CurveDrawingFactory factory) { factory_ = std::move(factory); }
   void AddDrawing(std::unique_ptr<CurveDrawing> drawing);
   const std::vector<std::unique_ptr<CurveDrawing>>& drawings() const { return drawings_; }
@@ -229,6 +236,7 @@ class CDrawCurve : public CDrawObj {
   std::vector<std::unique_ptr<CurveDrawing>> drawings_;
   CurveDrawing* selected_ = nullptr;
   int selected_handle_ = 0;
+  bool editing_ = false;  // the selected drawing's sheet is open
   host::Rect last_drawing_repaint_;
   CurveDrawingFactory factory_;
   bool takes_presses_ = false;

@@ -286,6 +286,10 @@ void CDrawIndexTrend::ReleaseHandle(int handle, int x, int y, CBasePageView* pag
   if (handle == 1 && active_pane_) active_pane_->ReleaseAt({x, y}, page);
 }
 
+void CDrawIndexTrend::OnDoubleClick(int, CBasePageView* page) {
+  if (active_pane_) active_pane_->DoubleClickSelected(page);
+}
+
 void CDrawIndexTrend::Draw(host::Surface& surface, const host::Rect& clip) {
   if (!visible()) return;
   const host::Rect& r = position();

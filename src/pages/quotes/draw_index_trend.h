@@ -37,6 +37,8 @@ class CDrawIndexTrend : public CDrawObj {
   int HitHandle(int x, int y, CBasePageView* page, bool press) override;
   void MoveHandle(int handle, int x, int y, CBasePageView* page) override;
   void ReleaseHandle(int handle, int x, int y, CBasePageView* page) override;
+  // On a line drawing: its property sheet.
+  void OnDoubleClick(int handle, CBasePageView* page) override;
   void Describe(JsonWriter& out) const override;
 
   // The cursor on point n; below 0 hides it (and the readout).

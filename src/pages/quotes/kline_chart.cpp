@@ -407,6 +407,10 @@ int KLineChart::HitHandle(int x, int y, CBasePageView* page, bool press) {
 }
 
 void KLineChart::OnDoubleClick(int handle, CBasePageView* page) {
+  // On a drawing: its properties; elsewhere in a pane: the indicator's parameters.
+  for (auto& p : panes_) {
+    if (p->selected_drawing() && p->DoubleClickSelected(page)) return;
+  }
   if (handle == 0 && key_pane_ >= 0 && settings_) {
     panes_[static_cast<size_t>(key_pane_)]->EditParams(*settings_, page, period_name_);
   }

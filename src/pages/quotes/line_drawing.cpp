@@ -7,7 +7,9 @@
 #include "base/settings_store.h"
 #include "host/surface.h"
 #include "host/virtual_keys.h"
+#include "pages/framework/base_page_view.h"
 #include "pages/framework/json_writer.h"
+#include "pages/quotes/line_property_sheet.h"
 
 namespace yilan::pages {
 
@@ -233,6 +235,11 @@ host::Rect CDrawLineShape::Area(const CDrawCurve& chart) const {
   return r.Intersect(chart.position());
 }
 
+bool CDrawLineShape::OnDoubleClick(CDrawCurve& chart, CBasePageView* page) {
+  chart_ = &chart;
+  return EditLineProperties(kind_, properties_, store_ ? *store_ : base::Settings(), page);
+}
+
 void CDrawLineShape::Describe(JsonWriter& out, const CDrawCurve& chart) const {
   const tools::DrawingShape s = Shape(chart);
   out.Key("kind").Int(static_cast<int>(kind_));
@@ -298,7 +305,9 @@ CurveDrawingFactory LineDrawingFactory(base::SettingsStore* store) {
     if (tool < 1 || tool > 5) return {};
     const auto kind = static_cast<tools::DrawingKind>(tool);
     base::SettingsStore& s = store ? *store : base::Settings();
-    return {std::make_unique<CDrawLineShape>(kind, StoredProperties(s, kind), chart, p), 2};
+    auto drawing = std::make_unique<CDrawLineShape>(kind, StoredProperties(s, kind), chart, p);
+    drawing->set_store(store);
+    return {std::move(drawing), 2};
   };
 }
 

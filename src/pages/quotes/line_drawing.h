@@ -37,6 +37,11 @@ class CDrawLineShape : public CurveDrawing {
   // Kind, anchors (point index, value), their pixels, pen, open ends, levels and key step.
   void Describe(JsonWriter& out, const CDrawCurve& chart) const override;
   bool Keep(tools::KeptDrawing& out) const override;
+  // The property sheet "属性"; on OK the drawing takes the new pen, open ends and levels, and
+  // they become the kind's stored defaults.
+  bool OnDoubleClick(CDrawCurve& chart, CBasePageView* page) override;
+  // Where the sheet stores the kind's defaults (the program's settings when null).
+  void set_store(base::SettingsStore* store) { store_ = store; }
 
   tools::DrawingKind kind() const { return kind_; }
   const tools::DrawingProperties& properties() const { return properties_; }
@@ -62,6 +67,7 @@ class CDrawLineShape : public CurveDrawing {
   // The hosting chart, as last seen: keys arrive without it. The chart owns the drawing, so it
   // outlives it.
   mutable const CDrawCurve* chart_ = nullptr;
+  base::SettingsStore* store_ = nullptr;
 };
 
 // The factory a chart calls at a press with a drawing tool: properties from `store` (the
