@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "analysis/indicator_params.h"
 #include "base/gbk_codec.h"
 #include "base/settings_store.h"
 
@@ -119,7 +120,8 @@ void CTechAnalysisObj::ApplyAverageParams(std::span<const int32_t> values, bool 
 
 void CTechAnalysisObj::LoadParams(const base::SettingsStore& store, std::string_view period_name) {
   std::string text = store.ReadText(base::GbkToUtf8(name_), base::GbkToUtf8(period_name));
-  std::vector<int32_t> values = ParseParamString(text);
+  // The store is hand-editable: values no dialog could have written fall back to defaults.
+  std::vector<int32_t> values = SanitizeStoredParams(name_, ParseParamString(text), params_);
   if (values.empty()) return;
   ApplyParams(values);
   period_name_ = period_name;

@@ -436,6 +436,11 @@ bool Dialog::IsOpen() const {
   return impl_->widget != nullptr;
 }
 
+bool Dialog::Grab(const std::string& png_path) const {
+  if (!impl_->widget) return false;
+  return impl_->widget->grab().save(QString::fromStdString(png_path), "PNG");
+}
+
 std::string Dialog::Caption() const {
   return impl_->widget ? Utf8FromQString(impl_->widget->windowTitle()) : template_.caption;
 }

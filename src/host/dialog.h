@@ -50,6 +50,9 @@ class Dialog {
   // Ends the dialog with `result` (closes a modeless one). Safe inside any handler.
   void EndDialog(int result);
   bool IsOpen() const;
+  // Renders the open dialog (its client area) to a PNG file; false when it is not open or the
+  // file could not be written.
+  bool Grab(const std::string& png_path) const;
   const base::DialogTemplate& Template() const { return template_; }
 
   std::string Caption() const;

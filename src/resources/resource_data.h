@@ -45,6 +45,8 @@ const std::vector<base::DialogTemplate>& Dialogs();
 std::vector<base::DialogTemplate> ShellDialogs();
 // The user tools' templates (tools_dialogs.cpp); Dialogs() includes them.
 std::vector<base::DialogTemplate> ToolDialogs();
+// The indicator parameter dialogs (indicator_dialogs.cpp); Dialogs() includes them.
+std::vector<base::DialogTemplate> IndicatorDialogs();
 std::span<const ImageEntry> Bitmaps();
 std::span<const ImageEntry> Icons();
 std::span<const ImageEntry> Cursors();

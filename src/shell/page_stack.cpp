@@ -57,6 +57,10 @@ bool PageStack::CreateMenuPage() {
 std::optional<protocol::CodeRecord> PageStack::NextSecurity(const protocol::CodeRecord& from) {
   if (pages::CBasePageView* page = ActiveView()) {
     if (std::optional<protocol::CodeRecord> r = page->NextStock(from)) return r;
+    // A security page steps through the list it was opened from, the page below it.
+    if (pages::CBasePageView* below = doc_.Predecessor(page)) {
+      if (std::optional<protocol::CodeRecord> r = below->NextStock(from)) return r;
+    }
   }
   const protocol::CodeRecord* r = frame_.session().code_table().NextSecurity(from);
   return r ? std::optional<protocol::CodeRecord>(*r) : std::nullopt;
@@ -65,6 +69,10 @@ std::optional<protocol::CodeRecord> PageStack::NextSecurity(const protocol::Code
 std::optional<protocol::CodeRecord> PageStack::PrevSecurity(const protocol::CodeRecord& from) {
   if (pages::CBasePageView* page = ActiveView()) {
     if (std::optional<protocol::CodeRecord> r = page->PrevStock(from)) return r;
+    // A security page steps through the list it was opened from, the page below it.
+    if (pages::CBasePageView* below = doc_.Predecessor(page)) {
+      if (std::optional<protocol::CodeRecord> r = below->PrevStock(from)) return r;
+    }
   }
   const protocol::CodeRecord* r = frame_.session().code_table().PrevSecurity(from);
   return r ? std::optional<protocol::CodeRecord>(*r) : std::nullopt;

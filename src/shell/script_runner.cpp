@@ -191,6 +191,8 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
       {"drag", "X1 Y1 X2 Y2", &ScriptRunner::Drag},
       {"dialog-set", "ID VALUE...", &ScriptRunner::DialogLines},
       {"dialog-press", "ID", &ScriptRunner::DialogLines},
+      // dialog-shot FILE: a picture of the dialog the group acts on.
+      {"dialog-shot", "FILE", &ScriptRunner::DialogLines},
       {"answer", "yes|no|ok|cancel", &ScriptRunner::Answer},
       {"message", "NUMBER WPARAM [TEXT...]", &ScriptRunner::Message},
       // show KIND PARAM [TT:CODE]: the page of a descriptor, as the frame's routing shows it
@@ -421,7 +423,8 @@ ScriptRunner::Flow ScriptRunner::Drag(const Line& line) {
 // Consecutive dialog lines act together on the dialog that is open, or on the next one.
 ScriptRunner::Flow ScriptRunner::DialogLines(const Line&) {
   const auto is_dialog_line = [](const Line& l) {
-    return l.words[0] == "dialog-set" || l.words[0] == "dialog-press";
+    return l.words[0] == "dialog-set" || l.words[0] == "dialog-press" ||
+           l.words[0] == "dialog-shot";
   };
   std::vector<Line> group;
   for (; next_ < lines_.size() && is_dialog_line(lines_[next_]); ++next_) {
@@ -430,6 +433,10 @@ ScriptRunner::Flow ScriptRunner::DialogLines(const Line&) {
   --next_;  // the runner steps past the group's last line
   auto act = [group](host::Dialog& d) {
     for (const Line& l : group) {
+      if (l.words[0] == "dialog-shot") {
+        d.Grab(l.words[1]);
+        continue;
+      }
       const int id = static_cast<int>(Number(l.words[1]));
       if (l.words[0] == "dialog-press") {
         d.PressButton(id);

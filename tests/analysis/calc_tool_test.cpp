@@ -105,6 +105,34 @@ TEST(CalcTool, PeriodsBelowOneOnlyWhereALineMayBeUnset) {
   }
 }
 
+// A K-line chart's export: a header, the bar fields as the chart holds them (integers), then the
+// panes' values, which are not read. VOL's divisor is the chart's volume divisor.
+TEST(CalcTool, ReadsAChartsExport) {
+  const std::string exported =
+      "日期,开盘,最高,最低,收盘,成交量,成交额,2PMA,MACD\r\n"
+      "20240102,10000,10500,9800,10200,300000,100,,\r\n"
+      "20240103,10200,11000,10100,10900,500000,100,10.55,x\r\n"
+      "20240104,10850,10950,10000,10100,400000,100,10.50,\r\n";
+  struct Case {
+    std::string args, out;
+  };
+  const Case cases[] = {
+      {"KLINE --kline-export --params 2 --divisor 1000",
+       "date,2PMA\n20240102,\n20240103,10.55\n20240104,10.50\n"},
+      {"VOL --kline-export --params 2", "date,2PMA\n20240102,\n20240103,400000\n20240104,450000\n"},
+      {"VOL --kline-export --params 2 --divisor 10",
+       "date,2PMA\n20240102,\n20240103,40000\n20240104,45000\n"},
+      {"KLINE --kline-export --raw --params 2",
+       "{\"indicator\": \"KLINE\", \"params\": [2], \"params_after\": [2], \"line_names\": "
+       "\"2PMA;\", \"lines\": [[2147483647,10550,10500]]}\n"},
+  };
+  for (const Case& c : cases) {
+    const CalcRun r = RunCalc(c.args, exported);
+    EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args;
+  }
+}
+
 TEST(CalcTool, BadInputExitsWithTwo) {
   struct Case {
     std::string args, input, message;
@@ -116,6 +144,10 @@ TEST(CalcTool, BadInputExitsWithTwo) {
       {"NOPE", "", "unknown indicator 'NOPE'"},
       {"MACD --params 12,0,9", "", "below 1"},
       {"MACD --params 1,2,3,4", "", "at most 3"},
+      // Only a chart's export may hold more than the seven bar fields, and never fewer.
+      {"MACD", "20240102,1,1,1,1,1,1,0.5\n", "line 1: expected 7 fields"},
+      {"MACD --kline-export", "d\n20240102,1,1,1,1,1\n", "line 2: expected at least 7 fields"},
+      {"MACD --kline-export", "d\n20240102,1,1.5,1,1,1,1,0.5\n", "line 2: high '1.5'"},
   };
   for (const Case& c : cases) {
     CalcRun r = RunCalc(c.args, c.input);

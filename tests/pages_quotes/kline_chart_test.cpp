@@ -9,10 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "analysis/indicator_factory.h"
+#include "base/settings_store.h"
 #include "host/surface.h"
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_doc.h"
+#include "pages/quotes/line_drawing.h"
 #include "pages_framework/fake_page_frame.h"
 
 namespace yilan::pages {
@@ -206,6 +212,92 @@ TEST_F(KLineChartTest, RepliesShowTheNewestBarsAndOlderHistoryShiftsTheCursor) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(c->pane(k).bars(), 220) << k;
 }
 
+TEST_F(KLineChartTest, DrawingsStayOnTheirDatesAndComeBackOnAnotherChart) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("yilan-kline-drawings-" + std::to_string(::getpid()) + ".ini");
+  base::SettingsStore store(path.string());
+  protocol::CodeRecord pudong{};
+  pudong.code = protocol::SecurityCode::Make(0x11, "600000");
+
+  auto c = Chart({0, 0, 300, 400});
+  c->set_drawing_store(&store);
+  c->SetSecurity(pudong, nullptr);
+  ASSERT_EQ(c->AcceptBars(DailyBars(120, 2020), true, Clock(), nullptr), 120);
+  IndicatorPane& price = c->pane(KLineChart::kPricePane);
+  // A trend line from the bar at x = 100 to the bar at x = 200, placed as a press and drag do.
+  const int b1 = price.PointAt(100), b2 = price.PointAt(200);
+  const host::Point p1 = price.PixelOf(b1, 10300), p2 = price.PixelOf(b2, 10100);
+  auto made = std::make_unique<CDrawLineShape>(
+      tools::DrawingKind::kTrendLine, tools::DefaultProperties(tools::DrawingKind::kTrendLine),
+      price, p1);
+  CDrawLineShape* line = made.get();
+  line->Drag(price, 2, p2);
+  price.AddDrawing(std::move(made));
+  price.SaveDrawings();
+  const int64_t d1 = c->series().keys()[static_cast<size_t>(b1)];
+  const int64_t d2 = c->series().keys()[static_cast<size_t>(b2)];
+  tools::KeptDrawing kept;
+  ASSERT_TRUE(line->Keep(kept));
+  EXPECT_EQ(kept.a1.key, d1);
+  EXPECT_EQ(kept.a2.key, d2);
+  // Where each end lies against its bar, in pixels.
+  const auto beside = [&](const IndicatorPane& p, const CDrawLineShape& d, int64_t date1,
+                          int64_t date2) {
+    const auto& keys = c->series().keys();
+    const int i1 = static_cast<int>(std::find(keys.begin(), keys.end(), date1) - keys.begin());
+    const int i2 = static_cast<int>(std::find(keys.begin(), keys.end(), date2) - keys.begin());
+    const tools::DrawingShape s = d.Shape(p);
+    return std::array<double, 4>{s.p1.x - p.BarX(i1), s.p1.y, s.p2.x - p.BarX(i2), s.p2.y};
+  };
+  const std::array<double, 4> before = beside(price, *line, d1, d2);
+  EXPECT_NEAR(before[0], 0, 1);
+  EXPECT_NEAR(before[2], 0, 1);
+
+  // A hundred older bars merged in front: every bar's index grows by 100, the line's dates and
+  // values stay, and it is drawn at the same bars.
+  ASSERT_EQ(c->AcceptBars(DailyBars(100, 2019), true, Clock(), nullptr), 100);
+  ASSERT_EQ(c->series().size(), 220);
+  tools::KeptDrawing after_merge;
+  ASSERT_TRUE(line->Keep(after_merge));
+  EXPECT_EQ(after_merge, kept);
+  EXPECT_EQ(beside(price, *line, d1, d2), before);
+  // Across zoom too: the ends stay on their bars at another pitch.
+  c->Zoom(2, nullptr);
+  const std::array<double, 4> zoomed = beside(price, *line, d1, d2);
+  EXPECT_NEAR(zoomed[0], 0, 1);
+  EXPECT_NEAR(zoomed[2], 0, 1);
+
+  // Another chart of the same security and period, as after a restart: the line comes back
+  // with the security, waits while its bars are not held, and is drawn on them once they are.
+  auto again = Chart({0, 0, 300, 400});
+  again->set_drawing_store(&store);
+  again->SetSecurity(pudong, nullptr);
+  IndicatorPane& price2 = again->pane(KLineChart::kPricePane);
+  ASSERT_EQ(price2.drawings().size(), 1u);
+  auto* back = static_cast<const CDrawLineShape*>(price2.drawings().front().get());
+  tools::KeptDrawing restored;
+  ASSERT_TRUE(back->Keep(restored));
+  EXPECT_EQ(restored, kept);
+  EXPECT_FALSE(back->Placed(price2));
+  EXPECT_TRUE(back->Area(price2).IsEmpty());
+  std::vector<KLineRecord> older = DailyBars(100, 2019);
+  ASSERT_EQ(again->AcceptBars(older, true, Clock(), nullptr), 100);
+  EXPECT_FALSE(back->Placed(price2)) << "its dates are not among the bars held";
+  std::vector<KLineRecord> all = DailyBars(120, 2020);
+  all.insert(all.begin(), older.begin(), older.end());
+  ASSERT_EQ(again->AcceptBars(all, true, Clock(), nullptr), 220);
+  EXPECT_TRUE(back->Placed(price2));
+  EXPECT_EQ(beside(price2, *back, d1, d2), before);
+
+  // Another period keeps its own drawings; the daily line is back with the daily period.
+  again->SetPeriod(analysis::kKLineWeek, nullptr);
+  EXPECT_TRUE(price2.drawings().empty());
+  again->SetPeriod(analysis::kKLineDay, nullptr);
+  EXPECT_EQ(price2.drawings().size(), 1u);
+  std::filesystem::remove(path);
+}
+
 TEST_F(KLineChartTest, ReadoutValuesMatchTheLinesAndWrShowsItsComplement) {
   auto c = Chart({0, 0, 800, 600}, analysis::IndicatorIndexOf("W%R"));
   ASSERT_EQ(c->AcceptBars(DailyBars(60, 2020), true, Clock(), nullptr), 60);
@@ -293,6 +385,57 @@ TEST_F(KLineChartTest, MikePanelHoldsTheLevelsAndNeverTurnsInsideOut) {
   c->Describe(out);
   EXPECT_NE(out.str().find("\"panel\""), std::string::npos);
   EXPECT_NE(out.str().find("\"records\":60"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace yilan::pages
+
+namespace yilan::pages {
+namespace {
+
+// The export holds the bars as the chart has them, the bar a push changed included, and each
+// pane's values as its readout shows them; without bars there is nothing to export.
+TEST_F(KLineChartTest, ExportWritesTheHeldBarsWithTheirPanesReadouts) {
+  auto c = Chart({0, 0, 800, 600}, analysis::IndicatorIndexOf("W%R"));
+  std::vector<std::vector<std::string>> rows;
+  c->Export(rows);
+  EXPECT_TRUE(rows.empty());
+
+  const std::vector<KLineRecord> bars = DailyBars(60, 2020);
+  ASSERT_EQ(c->AcceptBars(bars, true, Clock(), nullptr), 60);
+  analysis::MarketClock today = Clock();
+  today.date = bars.back().date;
+  // The first push only gives the day's volume so far; the second moves the newest bar.
+  c->ApplyPush({100, 12345, 1000000}, today, nullptr);
+  ASSERT_EQ(c->ApplyPush({101, 12999, 1100000}, today, nullptr), 59);
+  c->Export(rows);
+  ASSERT_EQ(rows.size(), 61u);
+  const std::vector<std::string> header = {"日期",   "开盘",   "最高", "最低",  "收盘",
+                                           "成交量", "成交额", "5PMA", "10PMA", "20PMA",
+                                           "5PMA",   "10PMA",  "10WR", "0WR",   "0WR"};
+  EXPECT_EQ(rows[0], header);
+  const KLineRecord& held = c->series().records().back();
+  EXPECT_EQ(held.close, 12999);
+  const std::vector<std::string> last(rows[60].begin(), rows[60].begin() + 7);
+  EXPECT_EQ(last,
+            (std::vector<std::string>{std::to_string(held.date), std::to_string(held.open),
+                                      std::to_string(held.high), std::to_string(held.low), "12999",
+                                      std::to_string(held.volume), std::to_string(held.amount)}));
+  // The readouts sit on the newest bar: each name, then its value unless the line is undefined
+  // there (W%R's 0WR lines), which exports an empty cell.
+  size_t column = 7;
+  for (int k = 0; k < 3; ++k) {
+    const auto pieces = c->pane(k).ReadoutPieces(nullptr);
+    for (size_t i = 0; i < pieces.size(); ++column) {
+      ASSERT_LT(column, header.size());
+      EXPECT_EQ(pieces[i++].text, header[column]) << k;
+      const bool value = i < pieces.size() &&
+                         (column + 1 >= header.size() || pieces[i].text != header[column + 1]);
+      EXPECT_EQ(rows[60][column], value ? pieces[i++].text : "") << header[column];
+    }
+  }
+  EXPECT_EQ(column, header.size());
+  EXPECT_FALSE(rows[60][12].empty()) << "10WR has a value on the newest bar";
 }
 
 }  // namespace

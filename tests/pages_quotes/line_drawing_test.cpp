@@ -121,7 +121,8 @@ TEST_F(LineDrawingTest, TheChartSelectsMovesAndDeletesDrawings) {
   JsonWriter w;
   chart_.Describe(w);
   EXPECT_NE(w.str().find("\"drawings\":[{\"kind\":1,\"anchors\":[["), std::string::npos) << w.str();
-  EXPECT_NE(w.str().find("\"key_step\":30,\"selected\":true}]"), std::string::npos) << w.str();
+  EXPECT_NE(w.str().find("\"key_step\":30,\"keys\":[["), std::string::npos) << w.str();
+  EXPECT_NE(w.str().find("]],\"selected\":true}]"), std::string::npos) << w.str();
   // Delete removes the selected drawing.
   EXPECT_EQ(chart_.OnKey(host::VK_DELETE, 1, 0, nullptr), 1);
   EXPECT_TRUE(chart_.drawings().empty());

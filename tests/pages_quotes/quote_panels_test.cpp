@@ -1,5 +1,6 @@
-// The quote panels: their values as pure functions, and every panel set up on a test page and
-// fed by replies and quote updates.
+// The quote panels: their values as pure functions; the stock panels as the analysis page (96)
+// places them, and the index panels, which no page built yet carries all of, on a small host
+// page; both fed by replies and quote updates.
 #include <gtest/gtest.h>
 
 #include "base/gbk_codec.h"
@@ -7,12 +8,13 @@
 #include "host/window_messages.h"
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_doc.h"
+#include "pages/framework/page_frame.h"
 #include "pages/quotes/index_quote_panel.h"
 #include "pages/quotes/index_range_panel.h"
 #include "pages/quotes/lead_value_panel.h"
 #include "pages/quotes/panel_values.h"
-#include "pages/quotes/quote_panel_test_page.h"
 #include "pages/quotes/readout_table.h"
+#include "pages/quotes/stock_analysis_page_view.h"
 #include "pages/quotes/stock_name_panel.h"
 #include "pages/quotes/stock_quote_panel.h"
 #include "pages/quotes/support_panel.h"
@@ -157,39 +159,107 @@ class TableFrame : public testing::FakePageFrame {
   protocol::CodeTable table = yilan::testing::MakeCodeTable();
 };
 
+// The index panels for the two main indices (positions 1 and 2 of a quote request, as a page of
+// one security and both indices asks), and a stock quote panel as the K-line page places it.
+class IndexPanelHost : public CBasePageView {
+ public:
+  void InitialUpdate() override {
+    CBasePageView::InitialUpdate();
+    index_ = Add(std::make_unique<IndexQuotePanel>(host::Rect{420, 0, 620, 360}));
+    lead_ = Add(std::make_unique<LeadValuePanel>(host::Rect{0, 340, 400, 370}));
+    range_ = Add(std::make_unique<IndexRangePanel>(host::Rect{0, 370, 300, 420}));
+    support_ = Add(std::make_unique<SupportPanel>(host::Rect{300, 370, 620, 430}));
+    kline_quote_ = Add(std::make_unique<StockQuotePanel>(host::Rect{0, 30, 240, 330}));
+    index_->SetupPanel(this);
+    lead_->SetupPanel(this);
+    range_->SetupPanel(this);
+    support_->SetupPanel(this);
+    kline_quote_->SetupPanel(this);
+    const protocol::CodeTable* codes = Frame()->Codes();
+    if (const protocol::CodeRecord* r = codes->RecordOf(descriptor().code)) stock_.push_back(*r);
+    kline_quote_->SetEntries(stock_, this);
+    for (protocol::SecurityType market : {protocol::kMarketShanghai, protocol::kMarketShenzhen}) {
+      if (const protocol::CodeRecord* r = codes->MainIndexRecord(market)) indices_.push_back(*r);
+    }
+    index_->SetEntries(indices_, this);
+    const auto first = std::span<const protocol::CodeRecord>(indices_).first(1);
+    lead_->SetEntries(first, this);
+    range_->SetEntries(first, this);
+    lead_->set_subscription(1);
+    range_->set_subscription(1);
+  }
+  std::span<const ReplyRule> ReplyRules() const override {
+    namespace rt = protocol::request_type;
+    static constexpr ReplyRule kRules[] = {
+        ReplyRule::Group(protocol::GroupOf(rt::kQuoteUpdate)),
+        ReplyRule::Group(protocol::GroupOf(rt::kIndexTrend)),
+        ReplyRule::Group(protocol::GroupOf(rt::kDailyKLineFirst)),
+        // The leading-indicator panels compare only the sequence byte.
+        ReplyRule::Type(rt::kLeadIndicator, SequenceCheck::kLowByte),
+    };
+    return kRules;
+  }
+
+  IndexQuotePanel* index() const { return index_; }
+  LeadValuePanel* lead() const { return lead_; }
+  IndexRangePanel* range() const { return range_; }
+  SupportPanel* support() const { return support_; }
+  StockQuotePanel* kline_quote() const { return kline_quote_; }
+
+ private:
+  std::vector<protocol::CodeRecord> stock_, indices_;
+  IndexQuotePanel* index_ = nullptr;
+  LeadValuePanel* lead_ = nullptr;
+  IndexRangePanel* range_ = nullptr;
+  SupportPanel* support_ = nullptr;
+  StockQuotePanel* kline_quote_ = nullptr;
+};
+
 class PanelPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    page = static_cast<CQuotePanelTestPage*>(doc.AddView(CreateQuotePanelTestPage()));
     PageDescriptor d;
-    d.kind = 96;
+    d.kind = kStockAnalysisPageKind;
+    d.param = 0x30;
     d.code = protocol::SecurityCode::Make(0x11, "600001");
+    page = dynamic_cast<CStockAnalisysPageView*>(doc.AddView(CreateStockAnalysisPage()));
+    ASSERT_NE(page, nullptr);
     page->SetDescriptor(d);
     ASSERT_TRUE(page->Create(nullptr, {0, 0, 640, 640}, host::WindowKind::kTopLevel));
     page->InitialUpdate();
     page->SetActive(true);
+    indices = static_cast<IndexPanelHost*>(doc.AddView(std::make_unique<IndexPanelHost>()));
+    indices->SetDescriptor(d);
+    ASSERT_TRUE(indices->Create(nullptr, {0, 0, 640, 640}, host::WindowKind::kTopLevel));
+    indices->InitialUpdate();
   }
-  void Deliver(const std::vector<uint8_t>& reply) { yilan::testing::DeliverReply(*page, reply); }
+  // Both pages get every reply, as each would from the frame while active.
+  void Deliver(const std::vector<uint8_t>& reply) {
+    yilan::testing::DeliverReply(*page, reply);
+    yilan::testing::DeliverReply(*indices, reply);
+  }
   TableFrame frame;
   CPageDoc doc{&frame};
-  CQuotePanelTestPage* page = nullptr;
+  CStockAnalisysPageView* page = nullptr;
+  IndexPanelHost* indices = nullptr;
 };
 
 TEST_F(PanelPageTest, SetupRequestAndUpdates) {
-  // The security and the two main indices are asked for.
+  // The analysis page asks for its security alone.
   ASSERT_EQ(frame.requests.size(), 1u);
-  EXPECT_EQ(frame.requests[0][4], 3);
-  EXPECT_EQ(page->stock()->rows_per_group(), 14);
-  EXPECT_EQ(page->stock()->groups(), 2);
-  EXPECT_EQ(page->stock()->row_specs().size(), 28u);
-  EXPECT_EQ(page->stock()->row_specs()[0].caption, base::Utf8ToGbk("委比"));
-  EXPECT_EQ(page->stock()->row_specs()[27].caption, base::Utf8ToGbk("内盘"));
-  EXPECT_EQ(page->name()->row_specs()[0].caption, base::Utf8ToGbk("沪股1"));
-  EXPECT_EQ(page->name()->GetCellText(0, 0), "600001");
-  EXPECT_EQ(page->index()->row_specs()[0].caption, base::Utf8ToGbk("上证指数"));
-  EXPECT_EQ(page->index()->row_specs()[2].caption, base::Utf8ToGbk("深证成指"));
-  EXPECT_EQ(page->index()->row_specs()[11].caption, base::Utf8ToGbk("上证开盘"));
-  EXPECT_EQ(page->index()->subscription(), 1);
+  EXPECT_EQ(frame.requests[0].size(), 13u);
+  EXPECT_EQ(frame.requests[0][4], 1);
+  EXPECT_EQ(page->quote_panel()->rows_per_group(), 14);
+  EXPECT_EQ(page->quote_panel()->groups(), 2);
+  EXPECT_EQ(page->quote_panel()->row_specs().size(), 28u);
+  EXPECT_EQ(page->quote_panel()->row_specs()[0].caption, base::Utf8ToGbk("委比"));
+  EXPECT_EQ(page->quote_panel()->row_specs()[27].caption, base::Utf8ToGbk("内盘"));
+  EXPECT_EQ(page->name_panel()->row_specs()[0].caption, base::Utf8ToGbk("沪股1"));
+  EXPECT_EQ(page->name_panel()->GetCellText(0, 0), "600001");
+  EXPECT_EQ(indices->index()->row_specs()[0].caption, base::Utf8ToGbk("上证指数"));
+  EXPECT_EQ(indices->index()->row_specs()[2].caption, base::Utf8ToGbk("深证成指"));
+  EXPECT_EQ(indices->index()->row_specs()[11].caption, base::Utf8ToGbk("上证开盘"));
+  EXPECT_EQ(indices->index()->subscription(), 1);
   EXPECT_FALSE(page->readout()->visible());
 
   const uint8_t seq = frame.sequence.Current();
@@ -209,36 +279,38 @@ TEST_F(PanelPageTest, SetupRequestAndUpdates) {
   for (int b = 0; b < 4; ++b) reply[16 + b] = static_cast<uint8_t>(3050000 >> (8 * b));
   Deliver(reply);
 
-  EXPECT_EQ(page->stock()->GetCellText(0, 8), "+10.20");
-  EXPECT_EQ(page->stock()->GetCellText(0, 12), "+3");
-  EXPECT_EQ(page->stock()->GetCellText(0, 13), "+10");
-  EXPECT_EQ(page->index()->GetCellText(0, 0), "+3050.00");
-  EXPECT_EQ(page->index()->GetCellText(0, 14), " 18   18");
-  EXPECT_EQ(page->lead()->GetCellText(0, 0), "+3050.00");
-  EXPECT_EQ(page->range()->GetCellText(0, 2), " 3000.00");
-  ASSERT_EQ(page->ticks()->ticks().rows().size(), 1u);
-  EXPECT_EQ(page->ticks()->GetCellText(0, 0), "09:35");
+  EXPECT_EQ(page->quote_panel()->GetCellText(0, 8), "+10.20");
+  EXPECT_EQ(page->quote_panel()->GetCellText(0, 12), "+3");
+  EXPECT_EQ(page->quote_panel()->GetCellText(0, 13), "+10");
+  EXPECT_EQ(indices->index()->GetCellText(0, 0), "+3050.00");
+  EXPECT_EQ(indices->index()->GetCellText(0, 14), " 18   18");
+  EXPECT_EQ(indices->lead()->GetCellText(0, 0), "+3050.00");
+  EXPECT_EQ(indices->range()->GetCellText(0, 2), " 3000.00");
+  ASSERT_EQ(page->tick_panel()->ticks().rows().size(), 1u);
+  EXPECT_EQ(page->tick_panel()->GetCellText(0, 0), "09:35");
 
   // A second update: breadth keeps its first figure; the old sequence is ignored.
   index.quote.bid[0] = {0x00080014, 0};
   Deliver(yilan::testing::UpdateReply(seq, {index}));
-  EXPECT_EQ(page->index()->GetCellText(0, 14), " 18   20");
+  EXPECT_EQ(indices->index()->GetCellText(0, 14), " 18   20");
   stock.quote.last = 10300;
   Deliver(yilan::testing::UpdateReply(static_cast<uint8_t>(seq + 1), {stock}));
-  EXPECT_EQ(page->stock()->GetCellText(0, 8), "+10.20");
+  EXPECT_EQ(page->quote_panel()->GetCellText(0, 8), "+10.20");
 
   const int32_t levels[6] = {10500, 10600, 10700, 9900, 9800, 9700};
-  page->support()->Fill(std::span<const int32_t, 6>(levels), 10000, 1000, 2, true, page);
-  EXPECT_EQ(page->support()->GetCellText(3, 0), "+10.70");
-  EXPECT_EQ(page->support()->GetCellText(1, 1), "-9.90");
-  EXPECT_EQ(page->support()->cursor_row(), 1);
+  indices->support()->Fill(std::span<const int32_t, 6>(levels), 10000, 1000, 2, true, indices);
+  EXPECT_EQ(indices->support()->GetCellText(3, 0), "+10.70");
+  EXPECT_EQ(indices->support()->GetCellText(1, 1), "-9.90");
+  EXPECT_EQ(indices->support()->cursor_row(), 1);
 
   JsonWriter w;
   page->Describe(w);
-  for (const char* name : {"StockQuotePanel", "StockNamePanel", "IndexQuotePanel", "LeadValuePanel",
-                           "IndexRangePanel", "TickListPanel", "SupportPanel", "ReadoutTable"}) {
+  for (const char* name : {"StockQuotePanel", "StockNamePanel", "TickListPanel", "ReadoutTable"})
     EXPECT_NE(w.str().find(name), std::string::npos) << name;
-  }
+  JsonWriter wi;
+  indices->Describe(wi);
+  for (const char* name : {"IndexQuotePanel", "LeadValuePanel", "IndexRangePanel", "SupportPanel"})
+    EXPECT_NE(wi.str().find(name), std::string::npos) << name;
 }
 
 // The replies of the analysis pages reach the panels through the page's one acceptance: each
@@ -266,14 +338,15 @@ TEST_F(PanelPageTest, AnalysisKLineIndexAndLeadReplies) {
   }
   // An answer to an older request is ignored by every panel.
   Deliver(protocol::BuildAnalysisReply(header(rt::kAnalysis3, static_cast<uint8_t>(seq - 1)), a));
-  EXPECT_EQ(page->stock()->GetCellText(0, 8), "");
-  EXPECT_TRUE(page->ticks()->ticks().rows().empty());
+  EXPECT_EQ(page->quote_panel()->GetCellText(0, 8), "");
+  EXPECT_TRUE(page->tick_panel()->ticks().rows().empty());
   Deliver(protocol::BuildAnalysisReply(header(rt::kAnalysis3, seq), a));
-  EXPECT_EQ(page->stock()->GetCellText(0, 8), "+10.20");
-  EXPECT_EQ(page->stock()->GetCellText(0, 12), "+1");   // 2000 - 1900 shares
-  EXPECT_EQ(page->stock()->GetCellText(0, 13), "+10");  // outer volume in hands
-  ASSERT_EQ(page->ticks()->ticks().rows().size(), 10u);
-  EXPECT_EQ(page->ticks()->GetCellText(2, 0), " 1");  // 1100 - 1000 shares, between bid and ask
+  EXPECT_EQ(page->quote_panel()->GetCellText(0, 8), "+10.20");
+  EXPECT_EQ(page->quote_panel()->GetCellText(0, 12), "+1");   // 2000 - 1900 shares
+  EXPECT_EQ(page->quote_panel()->GetCellText(0, 13), "+10");  // outer volume in hands
+  ASSERT_EQ(page->tick_panel()->ticks().rows().size(), 10u);
+  EXPECT_EQ(page->tick_panel()->GetCellText(2, 0),
+            " 1");  // 1100 - 1000 shares, between bid and ask
 
   protocol::IndexBlock block{};
   block.rising = 300;
@@ -281,8 +354,8 @@ TEST_F(PanelPageTest, AnalysisKLineIndexAndLeadReplies) {
   block.count = 600;
   // Before any K-line reply, whose head the index panel reads too on a page of both.
   Deliver(protocol::BuildIndexHeadReply(header(rt::kIndexTrend, seq), block));
-  EXPECT_EQ(page->index()->GetCellText(0, 0), "+3050.00");  // the header's Shanghai figures
-  EXPECT_EQ(page->index()->GetCellText(0, 15), " 100  100");
+  EXPECT_EQ(indices->index()->GetCellText(0, 0), "+3050.00");  // the header's Shanghai figures
+  EXPECT_EQ(indices->index()->GetCellText(0, 15), " 100  100");
 
   protocol::KLineQuote k;
   k.quote = yilan::testing::Quote(10300, 10100);
@@ -290,29 +363,32 @@ TEST_F(PanelPageTest, AnalysisKLineIndexAndLeadReplies) {
   k.volumes[1] = 1500;
   k.minutes = 30;
   Deliver(protocol::BuildKLineQuoteReply(header(rt::kMinute5KLineFirst, seq), k));
-  EXPECT_EQ(page->stock()->GetCellText(0, 8), "+10.30");
-  EXPECT_EQ(page->stock()->GetCellText(0, 12), "+5");
+  EXPECT_EQ(indices->kline_quote()->GetCellText(0, 8), "+10.30");
+  EXPECT_EQ(indices->kline_quote()->GetCellText(0, 12), "+5");
+  // The analysis page asks for no K-line: its panel keeps the analysis answer.
+  EXPECT_EQ(page->quote_panel()->GetCellText(0, 8), "+10.20");
   // A follow-up K-line reply carries no quote for the panel.
   k.quote.last = 10400;
   Deliver(protocol::BuildKLineQuoteReply(header(rt::kMinute5KLineNext1, seq), k));
-  EXPECT_EQ(page->stock()->GetCellText(0, 8), "+10.30");
+  EXPECT_EQ(indices->kline_quote()->GetCellText(0, 8), "+10.30");
 
   // The leading-indicator panels compare only the sequence byte; the others never see 0x0700.
   const protocol::LeadHead lead{3060000, 2990000, 3040000};
   Deliver(protocol::BuildLeadReply(header(rt::kLeadIndicator, 0x100 | seq), lead));
-  EXPECT_EQ(page->lead()->GetCellText(0, 0), "+3040.00");
-  EXPECT_EQ(page->range()->GetCellText(0, 0), "+3060.00");
-  EXPECT_EQ(page->range()->GetCellText(0, 1), "-2990.00");
-  EXPECT_EQ(page->stock()->GetCellText(0, 8), "+10.30");
+  EXPECT_EQ(indices->lead()->GetCellText(0, 0), "+3040.00");
+  EXPECT_EQ(indices->range()->GetCellText(0, 0), "+3060.00");
+  EXPECT_EQ(indices->range()->GetCellText(0, 1), "-2990.00");
+  EXPECT_EQ(indices->kline_quote()->GetCellText(0, 8), "+10.30");
+  EXPECT_EQ(page->quote_panel()->GetCellText(0, 8), "+10.20");
   // A short 0x0700 gives the range but no leading value.
   const protocol::LeadHead range_only{3070000, 2980000, std::nullopt};
   Deliver(protocol::BuildLeadReply(header(rt::kLeadIndicator, seq), range_only));
-  EXPECT_EQ(page->range()->GetCellText(0, 0), "+3070.00");
-  EXPECT_EQ(page->lead()->GetCellText(0, 0), "+3040.00");
+  EXPECT_EQ(indices->range()->GetCellText(0, 0), "+3070.00");
+  EXPECT_EQ(indices->lead()->GetCellText(0, 0), "+3040.00");
 }
 
 TEST_F(PanelPageTest, NamePanelDrawsTheWholeNameBesideTheCode) {
-  StockNamePanel* name = page->name();
+  StockNamePanel* name = page->name_panel();
   const std::string gbk = base::Utf8ToGbk("沪股1");
   ASSERT_EQ(name->row_specs()[0].caption, gbk);
   const host::Font font = name->cell_font().IsNull() ? host::Font::System() : name->cell_font();

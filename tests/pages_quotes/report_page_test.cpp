@@ -16,6 +16,7 @@
 #include "pages/quotes/report_page_view.h"
 #include "pages/quotes/report_source.h"
 #include "pages/quotes/report_table.h"
+#include "pages/quotes/stock_analysis_page_view.h"
 #include "pages_framework/fake_page_frame.h"
 #include "pages_quotes/deliver_reply.h"
 #include "pages_quotes/quote_replies.h"
@@ -97,7 +98,8 @@ fs::path ReportPageTest::dir_;
 TEST_F(ReportPageTest, FactoryServesTheReportKinds) {
   for (int kind : {114, 116, 117, 118}) EXPECT_EQ(QuotePageFactory(kind), &CreateReportPage);
   EXPECT_EQ(QuotePageFactory(115), &CreateProfitLossPage);
-  for (int kind : {1, 96, 113, 119}) EXPECT_EQ(QuotePageFactory(kind), nullptr);
+  EXPECT_EQ(QuotePageFactory(96), &CreateStockAnalysisPage);
+  for (int kind : {1, 113, 119}) EXPECT_EQ(QuotePageFactory(kind), nullptr);
 }
 
 // Each lot of a security is a row of its own with its own holding; keys that name no security

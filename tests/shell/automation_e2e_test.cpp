@@ -78,6 +78,8 @@ TEST(AutomationEndToEnd, MouseAndModifiedKeysActOnTheReportPage) {
                              "dblclick " +
                              At(rows[5]) +
                              "\ndump open.json\n"
+                             // Back on the report, Enter opens the same row.
+                             "key Escape\nwait-reply 0x0300 20000\ndump back.json\n"
                              "key Enter\ndump enter.json\nquit\n";
   const ClientRun run = RunClient(station.port(), script, "mouse");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -96,7 +98,7 @@ TEST(AutomationEndToEnd, MouseAndModifiedKeysActOnTheReportPage) {
     }
     return shown;
   };
-  EXPECT_EQ(Cursor(run.files.at("open.json")), "0,5");
+  EXPECT_EQ(Cursor(run.files.at("back.json")), "0,5");
   const std::vector<std::string> by_mouse = opened(run.files.at("open.json"));
   const std::vector<std::string> by_key = opened(run.files.at("enter.json"));
   ASSERT_EQ(by_mouse.size(), 1u) << run.files.at("open.json");

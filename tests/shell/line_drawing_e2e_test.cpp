@@ -30,7 +30,7 @@ TEST(LineDrawingEndToEnd, TheLineToolAndADragDrawATrendLineThatDeleteRemoves) {
       "\"drawings\":\\[\\{\"kind\":1,\"anchors\":\\[\\[[-0-9.]+,-?[0-9]+\\],\\[[-0-9.]+,-?[0-9]+\\]"
       "\\],\"pixels\":\\[\\[([0-9]+),([0-9]+)\\],\\[([0-9]+),([0-9]+)\\]\\],\"pen\":\\[0,1,255\\],"
       "\"left_open\":false,\"right_open\":false,\"levels\":\\[\\],\"key_step\":4,"
-      "\"selected\":true\\}\\]");
+      "\"keys\":\\[\\[-?[0-9]+,[-0-9.]+\\],\\[-?[0-9]+,[-0-9.]+\\]\\],\"selected\":true\\}\\]");
   ASSERT_TRUE(std::regex_search(run.dump, m, drawing)) << run.dump;
   EXPECT_NEAR(std::stoi(m[1]), 200, 2);
   EXPECT_NEAR(std::stoi(m[2]), 150, 2);

@@ -201,12 +201,14 @@ TEST(ReportEndToEnd, UserListAndCategoryReportsShowTheMarketsExactCellsPagesAndO
   EXPECT_EQ(PaneText(run.dump, 59147),
             ExpectedPane(market, yilan::station::kShenzhenMarket, "深证"));
 
-  // Enter opened the second row's security; the report stays below it or, while the
-  // single-security page has no class, stays active.
-  EXPECT_TRUE(std::regex_search(run.dump2,
-                                std::regex("\"ShowPage 96 816 21:000001: (shown|no page class)\"")))
+  // Enter opened the second row's security on the analysis page, which takes the report's place
+  // on a stack of two pages.
+  EXPECT_TRUE(
+      std::regex_search(run.dump2, std::regex("\"ShowPage 96 816 21:000001: (shown|replaced)\"")))
       << run.dump2;
-  EXPECT_TRUE(Has(run.dump2, "\"cursor\":[0,1]") || !Has(run.dump2, "\"active\":{\"class\":\"CR"))
+  EXPECT_TRUE(Has(run.dump2,
+                  "\"active\":{\"class\":\"CStockAnalisysPageView\",\"kind\":96,"
+                  "\"param\":816,\"code\":\"000001\""))
       << run.dump2;
 }
 

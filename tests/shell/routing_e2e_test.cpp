@@ -55,8 +55,8 @@ TEST(RoutingEndToEnd, TypedCodesOpenPagesAndEscGoesBack) {
   Station station({"--quiet"});
   ASSERT_GT(station.port(), 0);
   // Six digits, then the abbreviation in lower case: both name 600000, whose intraday page (96)
-  // has no class yet, so the menu stays. Then "1": the Shanghai A-share report on top of the
-  // menu; Esc goes back to the menu.
+  // the first opens and the second finds shown. Then "1": the Shanghai A-share report on top of
+  // it; Esc goes back to the intraday page.
   const ClientRun run = RunClient(station.port(),
                                   "wait-reply 0x0CC0 10000\nwait 200\n"
                                   "type 600000\nkey Enter\ntype jlzy\nkey Enter\n"
@@ -65,13 +65,15 @@ TEST(RoutingEndToEnd, TypedCodesOpenPagesAndEscGoesBack) {
                                   "codes");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(Has(run.dump,
-                  "\"routing_requests\":[\"ShowPage 96 48 11:600000: no page class\","
-                  "\"ShowPage 96 48 11:600000: no page class\",\"ShowPage 114 33024 11: shown\"]"))
+                  "\"routing_requests\":[\"ShowPage 96 48 11:600000: shown\","
+                  "\"ShowPage 96 48 11:600000: already shown\",\"ShowPage 114 33024 11: shown\"]"))
       << run.dump;
   const std::string pages = Pages(run.dump);
   EXPECT_TRUE(Has(pages,
                   "\"stack\":[{\"class\":\"CMenuPageView\",\"kind\":1,\"param\":0,"
                   "\"security_type\":0,\"code\":\"\",\"title\":\"弈澜网上股票交易分析系统\"},"
+                  "{\"class\":\"CStockAnalisysPageView\",\"kind\":96,\"param\":48,"
+                  "\"security_type\":17,\"code\":\"600000\",\"title\":\"\"},"
                   "{\"class\":\"CReportPageView\",\"kind\":114,\"param\":33024,"
                   "\"security_type\":17,\"code\":\"\""))
       << pages;
@@ -81,8 +83,10 @@ TEST(RoutingEndToEnd, TypedCodesOpenPagesAndEscGoesBack) {
   const std::string back = Pages(run.dump2);
   EXPECT_TRUE(Has(back,
                   "\"stack\":[{\"class\":\"CMenuPageView\",\"kind\":1,\"param\":0,"
-                  "\"security_type\":0,\"code\":\"\",\"title\":\"弈澜网上股票交易分析系统\"}],"
-                  "\"active\":{\"class\":\"CMenuPageView\""))
+                  "\"security_type\":0,\"code\":\"\",\"title\":\"弈澜网上股票交易分析系统\"},"
+                  "{\"class\":\"CStockAnalisysPageView\",\"kind\":96,\"param\":48,"
+                  "\"security_type\":17,\"code\":\"600000\",\"title\":\"\"}],"
+                  "\"active\":{\"class\":\"CStockAnalisysPageView\""))
       << back;
 }
 

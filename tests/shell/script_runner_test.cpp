@@ -83,6 +83,8 @@ TEST_F(ScriptRunnerTest, LinesAreCheckedAgainstTheirCommandsPattern) {
         "quit"}) {
     EXPECT_EQ(LoadLine(ok), "") << ok;
   }
+  EXPECT_EQ(LoadLine("dialog-shot d.png"), "");
+  EXPECT_EQ(LoadLine("dialog-shot"), "line 3: \"dialog-shot\": dialog-shot wants FILE");
   struct Refused {
     const char* line;
     const char* error;

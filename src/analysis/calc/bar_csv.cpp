@@ -55,7 +55,7 @@ bool ParseScaled(std::string_view s, int scale, int32_t& out) {
 
 }  // namespace
 
-BarReadResult ReadBars(std::string_view text, BarUnits units, int divisor) {
+BarReadResult ReadBars(std::string_view text, BarUnits units, int divisor, bool more_columns) {
   BarReadResult result;
   int line_no = 0;
   while (!text.empty()) {
@@ -75,10 +75,10 @@ BarReadResult ReadBars(std::string_view text, BarUnits units, int divisor) {
     }
     int32_t date = 0;
     if (line_no == 1 && result.bars.empty() && !ParseDate(fields[0], date)) continue;  // header
-    if (fields.size() != 7) {
-      result.error = "line " + std::to_string(line_no) +
-                     ": expected 7 fields (date, open, high, "
-                     "low, close, volume, amount), found " +
+    if (fields.size() < 7 || (fields.size() > 7 && !more_columns)) {
+      result.error = "line " + std::to_string(line_no) + ": expected " +
+                     (more_columns ? "at least " : "") +
+                     "7 fields (date, open, high, low, close, volume, amount), found " +
                      std::to_string(fields.size());
       return result;
     }

@@ -20,7 +20,10 @@ struct BarReadResult {
 };
 
 // A first line whose date field is not a number is taken as a header; blank lines are skipped.
-// Dates are yyyymmdd, optionally written yyyy-mm-dd in yuan mode.
-BarReadResult ReadBars(std::string_view text, BarUnits units, int divisor);
+// Dates are yyyymmdd, optionally written yyyy-mm-dd in yuan mode. With `more_columns` a line may
+// hold further fields after the seventh (a K-line chart's export: its panes' values), which are
+// not read.
+BarReadResult ReadBars(std::string_view text, BarUnits units, int divisor,
+                       bool more_columns = false);
 
 }  // namespace yilan::analysis::calc

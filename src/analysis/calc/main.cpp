@@ -1,4 +1,4 @@
-// yilan-calc NAME [--params a,b,c] [--divisor N] [--decimals N] [--raw] < bars.csv
+// yilan-calc NAME [--params a,b,c] [--divisor N] [--decimals N] [--raw] [--kline-export] < bars.csv
 // (--help for the options, --version for the version)
 #include <charconv>
 #include <cstdio>
@@ -16,19 +16,25 @@ namespace {
 using namespace yilan::analysis;
 
 constexpr const char* kUsage =
-    "usage: yilan-calc NAME [--params a,b,c] [--divisor N] [--decimals N] [--raw] < bars.csv\n"
+    "usage: yilan-calc NAME [--params a,b,c] [--divisor N] [--decimals N] [--raw]\n"
+    "                  [--kline-export] < bars.csv\n"
     "\n"
     "Computes one indicator over K-line bars read from standard input.\n"
     "\n"
     "NAME        KLINE, VOL, MACD, DMI, DMA, EXPMA, TRIX, BRAR, CR, VR, OBV, ASI, EMV, WVAD,\n"
     "            RSI, W%R, SAR, KDJ, CCI, ROC, MIKE or BOLL\n"
     "--params    the first parameters, each at least 1 (KLINE and VOL take up to 16 periods)\n"
-    "--divisor   price units per yuan (default 1000)\n"
+    "--divisor   price units per yuan (default 1000); for VOL the volume divisor (default 1,\n"
+    "            10 for the weekly and monthly charts)\n"
     "--decimals  price decimals shown (default 2)\n"
     "--version   print the version\n"
     "--help      this text\n"
     "--raw       input fields are the record's integers as they are; output is one JSON object\n"
     "            with every line's integers, 2147483647 where a line is undefined\n"
+    "--kline-export\n"
+    "            input is a K-line chart's export (Ctrl+S on a K-line page): a header line,\n"
+    "            then per bar its integers as the chart holds them, followed by the panes'\n"
+    "            values, which are not read; output as without --raw unless --raw is given\n"
     "\n"
     "Input: one bar per line, oldest first: date,open,high,low,close,volume,amount (a header\n"
     "line is allowed). Without --raw prices are in yuan and become integers with the divisor.\n"
@@ -53,6 +59,8 @@ int main(int argc, char** argv) {
   std::string params_text;
   bool has_params = false;
   bool raw = false;
+  bool kline_export = false;
+  bool has_divisor = false;
   int divisor = 1000;
   int decimals = 2;
   for (int i = 1; i < argc; ++i) {
@@ -66,6 +74,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--raw") {
       raw = true;
+    } else if (arg == "--kline-export") {
+      kline_export = true;
     } else if (arg == "--params" || arg == "--divisor" || arg == "--decimals") {
       const char* v = value();
       if (!v) return Fail(arg + " needs a value");
@@ -74,6 +84,7 @@ int main(int argc, char** argv) {
         has_params = true;
       } else if (arg == "--divisor") {
         if (!ParseInt(v, divisor) || divisor < 1) return Fail("--divisor must be an integer >= 1");
+        has_divisor = true;
       } else if (!ParseInt(v, decimals) || decimals < 0 || decimals > 9) {
         return Fail("--decimals must be an integer from 0 to 9");
       }
@@ -115,7 +126,8 @@ int main(int argc, char** argv) {
   const std::string input{std::istreambuf_iterator<char>(std::cin),
                           std::istreambuf_iterator<char>()};
   calc::BarReadResult read =
-      calc::ReadBars(input, raw ? calc::BarUnits::kRaw : calc::BarUnits::kYuan, divisor);
+      calc::ReadBars(input, raw || kline_export ? calc::BarUnits::kRaw : calc::BarUnits::kYuan,
+                     divisor, kline_export);
   if (!read.error.empty()) return Fail(read.error);
 
   const std::vector<int32_t> params_before = indicator->Params();
@@ -126,10 +138,10 @@ int main(int argc, char** argv) {
     std::cout << calc::FormatRawJson(*indicator, params_before);
     return 0;
   }
-  // The pane's scale: prices for most, volumes in whole units for VOL; hundredths classes
-  // switch it in CalcRange.
+  // The pane's scale: prices for most, volumes in whole units (or tens, as the weekly and
+  // monthly charts show them) for VOL; hundredths classes switch it in CalcRange.
   ValueScale pane{divisor, decimals};
-  if (indicator->Rule() == RangeRule::kVolume) pane = {1, 0};
+  if (indicator->Rule() == RangeRule::kVolume) pane = {has_divisor ? divisor : 1, 0};
   indicator->CalcRange(read.bars, pane, 0, bars, true);
   std::cout << calc::FormatReadoutCsv(*indicator, read.bars, pane);
   return 0;

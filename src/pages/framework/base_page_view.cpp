@@ -554,6 +554,10 @@ void CBasePageView::OnLButtonUp(unsigned, host::Point p) {
       const int d = drag_target_ >= kRowDividerBase ? p.y - press_point_.y : p.x - press_point_.x;
       DragDivider(drag_target_, d);
       SetCursor(Arrow());
+    } else if (drag_state_ == DragState::kHandle && selection_.size() == 1 &&
+               (selection_.front()->flags() & kObjResizable)) {
+      // Ends the drag: charts keep their drawings once they are let go.
+      selection_.front()->ReleaseHandle(drag_target_, p.x, p.y, this);
     }
   }
   // A drawing tool lasts for one press, drag and release.

@@ -154,6 +154,8 @@ void CDrawObj::MoveHandle(int handle, int x, int y, CBasePageView* page) {
 
 void CDrawObj::OnDoubleClick(int, CBasePageView*) {}
 
+void CDrawObj::ReleaseHandle(int, int, int, CBasePageView*) {}
+
 void CDrawObj::Remove() {
   if (owner_) owner_->DestroyObject(this);
 }

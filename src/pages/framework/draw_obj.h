@@ -75,6 +75,8 @@ class CDrawObj {
   // Appends what the object shows as rows of cell texts (UTF-8), for export; objects that show
   // no table or series add nothing.
   virtual void Export(std::vector<std::vector<std::string>>& rows) const;
+  // The release that ends a drag of `handle` (after MoveHandle); nothing by default.
+  virtual void ReleaseHandle(int handle, int x, int y, CBasePageView* page);
 
   // --- persistent form: position, minimum width and height, flags; 26 bytes little-endian.
   static constexpr size_t kPersistentSize = 26;

@@ -11,6 +11,7 @@
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_frame.h"
 #include "pages/quotes/line_drawing.h"
+#include "tools/drawing_store.h"
 
 namespace yilan::pages {
 
@@ -226,6 +227,7 @@ int CDrawCurve::OnKey(unsigned vk, unsigned repeat, unsigned flags, CBasePageVie
     std::erase_if(drawings_, [&](const auto& d) { return d.get() == selected_; });
     selected_ = nullptr;
     Repaint(page, area);
+    SaveDrawings();
     return 1;
   }
   const host::Rect before = selected_->Area(*this);
@@ -233,6 +235,7 @@ int CDrawCurve::OnKey(unsigned vk, unsigned repeat, unsigned flags, CBasePageVie
   if (taken) {
     Repaint(page, before);
     Repaint(page, selected_->Area(*this));
+    SaveDrawings();
   }
   return taken;
 }
@@ -253,6 +256,7 @@ int CDrawCurve::PressAt(host::Point p, CBasePageView* page) {
       if (old) Repaint(page, old->Area(*this));
       Repaint(page, selected_->Area(*this));
       page->SetToolMode(ToolMode::kSelect);
+      SaveDrawings();
       return 1;
     }
   }
@@ -290,7 +294,63 @@ bool CDrawCurve::ReleaseAt(host::Point p, CBasePageView* page) {
   selected_->Release(*this, selected_handle_, p);
   last_drawing_repaint_ = before.Union(selected_->Area(*this));
   Repaint(page, last_drawing_repaint_);
+  SaveDrawings();
   return true;
+}
+
+void CDrawCurve::TakePresses() {
+  takes_presses_ = true;
+  // The page passes drags on only to resizable objects.
+  add_flags(kObjResizable);
+}
+
+int CDrawCurve::HitHandle(int x, int y, CBasePageView* page, bool press) {
+  if (!takes_presses_) return CDrawObj::HitHandle(x, y, page, press);
+  if (!press) return 0;
+  PressAt({x, y}, page);
+  // A drawing placed or picked follows the drag; a press beside the drawings is only a
+  // selection of the chart.
+  return selected_ ? 1 : 0;
+}
+
+void CDrawCurve::MoveHandle(int handle, int x, int y, CBasePageView* page) {
+  if (!takes_presses_) return CDrawObj::MoveHandle(handle, x, y, page);
+  DragTo({x, y}, page);
+}
+
+void CDrawCurve::ReleaseHandle(int handle, int x, int y, CBasePageView* page) {
+  if (!takes_presses_) return CDrawObj::ReleaseHandle(handle, x, y, page);
+  ReleaseAt({x, y}, page);
+}
+
+void CDrawCurve::KeepDrawings(base::SettingsStore* store, std::string name) {
+  if (!store || name.empty()) {
+    kept_store_ = nullptr;
+    kept_name_.clear();
+    return;
+  }
+  if (store == kept_store_ && name == kept_name_) return;
+  kept_store_ = store;
+  kept_name_ = std::move(name);
+  selected_ = nullptr;
+  selected_handle_ = 0;
+  drawings_.clear();
+  for (const tools::KeptDrawing& kept : tools::LoadKeptDrawings(*kept_store_, kept_name_)) {
+    drawings_.push_back(RestoreLineDrawing(kept));
+  }
+}
+
+void CDrawCurve::SaveDrawings() {
+  if (!kept_store_ || kept_name_.empty()) return;
+  std::vector<tools::KeptDrawing> kept;
+  for (const auto& d : drawings_) {
+    tools::KeptDrawing k;
+    if (d->Keep(k)) kept.push_back(k);
+  }
+  // The newest are kept when there are more than the store takes.
+  const size_t drop =
+      kept.size() > tools::kMaxKeptDrawings ? kept.size() - tools::kMaxKeptDrawings : 0;
+  tools::SaveKeptDrawings(*kept_store_, kept_name_, std::span(kept).subspan(drop));
 }
 
 void CDrawCurve::Repaint(CBasePageView* page, const host::Rect& r) {

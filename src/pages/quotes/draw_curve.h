@@ -14,6 +14,13 @@
 #include "pages/framework/draw_obj.h"
 #include "pages/quotes/curve_geometry.h"
 
+namespace yilan::base {
+class SettingsStore;
+}
+namespace yilan::tools {
+struct KeptDrawing;
+}
+
 namespace yilan::pages {
 
 class CDrawCurve;
@@ -38,6 +45,8 @@ class CurveDrawing {
   virtual host::Rect Area(const CDrawCurve& chart) const = 0;
   // Keys of the drawing's object in the headless dump; nothing by default.
   virtual void Describe(JsonWriter& /*out*/, const CDrawCurve& /*chart*/) const {}
+  // The drawing as the chart keeps it in the settings store; false for one that is not kept.
+  virtual bool Keep(tools::KeptDrawing& /*out*/) const { return false; }
 };
 
 // Makes the drawing of a tool (1 line, 2 golden section, 3 Gann, 4 parallel, 5 rectangle) with
@@ -89,6 +98,11 @@ class CDrawCurve : public CDrawObj {
   void Draw(host::Surface& surface, const host::Rect& clip) override;
   // The Delete key removes the selected drawing; other keys go to it.
   int OnKey(unsigned vk, unsigned repeat, unsigned flags, CBasePageView* page) override;
+  // A chart standing by itself in a page's list (after TakePresses) takes the page's press,
+  // drag and release for its drawings; otherwise these are the base's.
+  int HitHandle(int x, int y, CBasePageView* page, bool press) override;
+  void MoveHandle(int handle, int x, int y, CBasePageView* page) override;
+  void ReleaseHandle(int handle, int x, int y, CBasePageView* page) override;
 
   // --- operations added to those of CDrawObj, in their fixed order
   // False (nothing changed) for fewer than two points.
@@ -148,6 +162,22 @@ class CDrawCurve : public CDrawObj {
   void AddDrawing(std::unique_ptr<CurveDrawing> drawing);
   const std::vector<std::unique_ptr<CurveDrawing>>& drawings() const { return drawings_; }
   CurveDrawing* selected_drawing() const { return selected_; }
+  // The page's presses on the chart go to PressAt, drags to DragTo and the release to
+  // ReleaseAt.
+  void TakePresses();
+
+  // --- kept drawings
+  // The lasting key of each point in order (a K-line bar's date key), by which drawings are
+  // anchored; null when the point index is its own key (the minute of an intraday chart).
+  virtual const std::vector<int64_t>* PointKeys() const { return nullptr; }
+  // Keeps the drawings in `store` under `name`: another name than the current one drops the
+  // drawings shown and brings back those kept under it. No store or an empty name keeps
+  // nothing.
+  void KeepDrawings(base::SettingsStore* store, std::string name);
+  const std::string& kept_name() const { return kept_name_; }
+  // Writes the drawings to the store after a change.
+  void SaveDrawings();
+
   // The rectangle the last drag or release of a drawing invalidated.
   const host::Rect& last_drawing_repaint() const { return last_drawing_repaint_; }
 
@@ -201,6 +231,9 @@ class CDrawCurve : public CDrawObj {
   int selected_handle_ = 0;
   host::Rect last_drawing_repaint_;
   CurveDrawingFactory factory_;
+  bool takes_presses_ = false;
+  base::SettingsStore* kept_store_ = nullptr;
+  std::string kept_name_;
   mutable host::Font label_font_;
   mutable host::Font small_font_;
   mutable host::Font small_font_of_;

@@ -282,6 +282,10 @@ void CDrawIndexTrend::MoveHandle(int handle, int x, int y, CBasePageView* page) 
   if (point >= 0 && point < count_) MoveCursor(point, page);
 }
 
+void CDrawIndexTrend::ReleaseHandle(int handle, int x, int y, CBasePageView* page) {
+  if (handle == 1 && active_pane_) active_pane_->ReleaseAt({x, y}, page);
+}
+
 void CDrawIndexTrend::Draw(host::Surface& surface, const host::Rect& clip) {
   if (!visible()) return;
   const host::Rect& r = position();

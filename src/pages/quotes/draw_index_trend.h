@@ -36,6 +36,7 @@ class CDrawIndexTrend : public CDrawObj {
   // A press inside either pane moves the cursor there (handle 1); drags follow it.
   int HitHandle(int x, int y, CBasePageView* page, bool press) override;
   void MoveHandle(int handle, int x, int y, CBasePageView* page) override;
+  void ReleaseHandle(int handle, int x, int y, CBasePageView* page) override;
   void Describe(JsonWriter& out) const override;
 
   // The cursor on point n; below 0 hides it (and the readout).

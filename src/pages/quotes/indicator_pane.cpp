@@ -6,9 +6,11 @@
 
 #include "analysis/kline_series.h"
 #include "host/surface.h"
+#include "pages/framework/base_page_view.h"
 #include "pages/framework/format_quote_number.h"
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_frame.h"
+#include "pages/quotes/indicator_params_dialog.h"
 
 namespace yilan::pages {
 
@@ -214,6 +216,17 @@ void IndicatorPane::Recompute(CBasePageView* page) {
   indicator_->ResizeLines(bars_);
   if (bars_ > 0) indicator_->Calc({records_, static_cast<size_t>(bars_)}, 0, bars_);
   SetFirstVisible(first_visible_, page);
+}
+
+bool IndicatorPane::EditParams(base::SettingsStore& store, CBasePageView* page) {
+  if (!indicator_) return false;
+  // The dialog reads and writes under the period whose values the indicator last loaded.
+  const std::string period = indicator_->PeriodName();
+  if (!RunIndicatorParamsDialog(indicator_->Name(), period, store, page)) return false;
+  indicator_->LoadParams(store, period);
+  Recompute(page);
+  if (page) page->Invalidate(position());
+  return true;
 }
 
 // --- drawing

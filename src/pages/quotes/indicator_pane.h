@@ -15,6 +15,10 @@
 #include "pages/quotes/draw_curve.h"
 #include "pages/quotes/indicator_style.h"
 
+namespace yilan::base {
+class SettingsStore;
+}
+
 namespace yilan::pages {
 
 class IndicatorPane : public CDrawCurve {
@@ -32,6 +36,10 @@ class IndicatorPane : public CDrawCurve {
   int PointAt(int x) const override;
   host::Point PixelOf(double index, int32_t value) const override;
   CurvePosition ChartPosition(int x, int y) const override;
+  // The bars' date keys, by which drawings on the pane are anchored.
+  const std::vector<int64_t>* PointKeys() const override { return keys_; }
+  // `keys` (not owned) follow the bars given to SetData.
+  void set_point_keys(const std::vector<int64_t>* keys) { keys_ = keys; }
   void Describe(JsonWriter& out) const override;
 
   // `count` bars of `records` (shared, not owned), bars from `first_changed` on new.
@@ -47,6 +55,9 @@ class IndicatorPane : public CDrawCurve {
                         int32_t divisor, int decimals);
   // Recomputes everything from bar 0 after the parameters changed.
   void Recompute(CBasePageView* page);
+  // The indicator's parameter dialog; after OK the indicator reloads its parameters from
+  // `store`, is recomputed and the pane repainted. False when cancelled or without a dialog.
+  bool EditParams(base::SettingsStore& store, CBasePageView* page);
   // The readout line of the cursor bar as drawn: (colour number, text) pieces with their x.
   struct ReadoutPiece {
     int x = 0;
@@ -84,6 +95,7 @@ class IndicatorPane : public CDrawCurve {
   std::unique_ptr<analysis::CTechAnalysisObj> indicator_;
   IndicatorStyle style_;
   const analysis::KLineRecord* records_ = nullptr;
+  const std::vector<int64_t>* keys_ = nullptr;
   int bars_ = 0;
   double per_row_ = 0;
   int cursor_ = -1;

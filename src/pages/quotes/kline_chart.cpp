@@ -13,6 +13,7 @@
 #include "protocol/code_table.h"
 #include "protocol/kline_packets.h"
 #include "protocol/quote_records.h"
+#include "tools/drawing_store.h"
 
 namespace yilan::pages {
 
@@ -78,8 +79,24 @@ KLineChart::KLineChart(const host::Rect& position, int indicator, int period) : 
                                               analysis::CreateIndicatorByIndex(indicator));
   readout_owned_ = std::make_unique<ReadoutTable>(host::Rect{0, 40, 0, 40});
   readout_ = readout_owned_.get();
+  for (auto& p : panes_) p->set_point_keys(&series_.keys());
+  // The page passes drags on only to resizable objects; the drawings need them.
+  add_flags(kObjResizable);
   Layout(nullptr);
   SetPeriod(period, nullptr);
+}
+
+void KLineChart::set_drawing_store(base::SettingsStore* store) {
+  drawing_store_ = store;
+  KeepDrawings();
+}
+
+void KLineChart::KeepDrawings() {
+  const std::string period = "K" + std::to_string(period_) + ".";
+  for (auto& p : panes_) {
+    const std::string indicator = p->indicator() ? p->indicator()->Name() : std::string();
+    p->KeepDrawings(drawing_store_, tools::KeptDrawingsName(security_.code, period + indicator));
+  }
 }
 
 KLineChart::~KLineChart() = default;
@@ -127,6 +144,14 @@ int KLineChart::SetPeriod(int period, CBasePageView* page) {
   return SetSecurity(price_divisor_, price_decimals_, 0, page);
 }
 
+void KLineChart::set_settings(base::SettingsStore* settings) {
+  settings_ = settings;
+  if (!settings_) return;
+  for (auto& p : panes_) {
+    if (p->indicator()) p->indicator()->LoadParams(*settings_, period_name_);
+  }
+}
+
 int KLineChart::SetSecurity(int32_t price_divisor, int price_decimals, int32_t previous_close,
                             CBasePageView* page) {
   price_divisor_ = price_divisor > 0 ? price_divisor : 1000;
@@ -141,6 +166,7 @@ int KLineChart::SetSecurity(int32_t price_divisor, int price_decimals, int32_t p
   cursor_shown_ = false;
   readout_->Show(false, page);
   zoom_index_ = -1;
+  KeepDrawings();
   return Zoom(0, page);
 }
 
@@ -220,6 +246,7 @@ bool KLineChart::SwitchIndicator(std::unique_ptr<analysis::CTechAnalysisObj> ind
   if (settings_) indicator->LoadParams(*settings_, period_name_);
   if (!panes_[2]->ReplaceIndicator(std::move(indicator), page, price_divisor_, price_decimals_))
     return false;
+  KeepDrawings();
   if (page) page->Invalidate(position());
   return true;
 }
@@ -359,10 +386,19 @@ int KLineChart::OnCursorKey(unsigned vk, bool ctrl, CBasePageView* page) {
 }
 
 int KLineChart::HitHandle(int x, int y, CBasePageView* page, bool press) {
+  if (press) drawing_pane_ = -1;
   for (int k = 0; k < 3; ++k) {
     IndicatorPane& p = *panes_[static_cast<size_t>(k)];
     if (!p.position().Contains({x, y})) continue;
     if (press) key_pane_ = k;
+    // A drawing placed or picked by the press follows the drag; otherwise the cursor moves.
+    if (press) {
+      p.PressAt({x, y}, page);
+      if (p.selected_drawing()) {
+        drawing_pane_ = k;
+        return 1;
+      }
+    }
     const int bar = p.PointAt(x);
     if (press && bar >= 0 && bar != cursor_) MoveCursor(bar, page);
     return 0;
@@ -370,11 +406,27 @@ int KLineChart::HitHandle(int x, int y, CBasePageView* page, bool press) {
   return 0;
 }
 
+void KLineChart::OnDoubleClick(int handle, CBasePageView* page) {
+  if (handle == 0 && key_pane_ >= 0 && settings_) {
+    panes_[static_cast<size_t>(key_pane_)]->EditParams(*settings_, page);
+  }
+}
+
 void KLineChart::MoveHandle(int /*handle*/, int x, int y, CBasePageView* page) {
+  if (drawing_pane_ >= 0) {
+    panes_[static_cast<size_t>(drawing_pane_)]->DragTo({x, y}, page);
+    return;
+  }
   if (key_pane_ < 0) return;
   const int bar = panes_[static_cast<size_t>(key_pane_)]->PointAt(x);
   (void)y;
   if (bar >= 0 && bar != cursor_) MoveCursor(bar, page);
+}
+
+void KLineChart::ReleaseHandle(int /*handle*/, int x, int y, CBasePageView* page) {
+  if (drawing_pane_ < 0) return;
+  panes_[static_cast<size_t>(drawing_pane_)]->ReleaseAt({x, y}, page);
+  drawing_pane_ = -1;
 }
 
 // --- drawing

@@ -38,13 +38,23 @@ class KLineChart : public CDrawObj {
   void Draw(host::Surface& surface, const host::Rect& clip) override;
   int HitHandle(int x, int y, CBasePageView* page, bool press) override;
   void MoveHandle(int handle, int x, int y, CBasePageView* page) override;
+  void ReleaseHandle(int handle, int x, int y, CBasePageView* page) override;
   int OnKey(unsigned vk, unsigned repeat, unsigned flags, CBasePageView* page) override;
   // The cursor keys with the control key held (`ctrl`) or not; 0 when not taken.
   int OnCursorKey(unsigned vk, bool ctrl, CBasePageView* page);
   void Describe(JsonWriter& out) const override;
+  // One row per bar: its fields as held, then the values of the price, volume and indicator
+  // panes' lines as their readouts show them.
+  void Export(std::vector<std::vector<std::string>>& rows) const override;
 
-  // Where the indicators' parameters per period are kept; none keeps the defaults.
-  void set_settings(const base::SettingsStore* settings) { settings_ = settings; }
+  // Where the indicators' parameters per period are kept; none keeps the defaults. The panes'
+  // indicators load what is stored for the shown period.
+  void set_settings(base::SettingsStore* settings);
+  // A double-click in a pane (the key pane of the press) opens its indicator's dialog.
+  void OnDoubleClick(int handle, CBasePageView* page) override;
+  // Where the panes keep their line drawings, per security, period and pane (the indicator
+  // pane per indicator); none keeps them only while shown.
+  void set_drawing_store(base::SettingsStore* store);
   // Returns the bars still needed (below 1: none).
   int SetPeriod(int period, CBasePageView* page);
   // The shown security's price divisor, decimals and previous close; drops every bar.
@@ -97,8 +107,12 @@ class KLineChart : public CDrawObj {
   int FirstVisible() const { return panes_[0]->first_visible(); }
 
   analysis::MarketClock Clock() const;
+  void KeepDrawings();
 
-  const base::SettingsStore* settings_ = nullptr;
+  base::SettingsStore* settings_ = nullptr;
+  base::SettingsStore* drawing_store_ = nullptr;
+  // The pane whose drawing a press took, which the drag and release go to.
+  int drawing_pane_ = -1;
   protocol::CodeRecord security_{};
   std::array<std::unique_ptr<IndicatorPane>, 3> panes_;
   std::unique_ptr<ReadoutTable> readout_owned_;

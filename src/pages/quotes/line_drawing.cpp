@@ -59,6 +59,13 @@ CDrawLineShape::CDrawLineShape(tools::DrawingKind kind, const tools::DrawingProp
   a1_ = a2_ = AnchorAt(chart, P(p));
 }
 
+CDrawLineShape::CDrawLineShape(const tools::KeptDrawing& kept)
+    : kind_(kept.kind),
+      properties_(kept.properties),
+      a1_(kept.a1),
+      a2_(kept.a2),
+      distance_(kept.distance) {}
+
 CDrawLineShape::Anchor CDrawLineShape::AnchorAt(const CDrawCurve& chart,
                                                 tools::PixelPoint p) const {
   const host::Point at = Rounded(p);
@@ -68,17 +75,25 @@ CDrawLineShape::Anchor CDrawLineShape::AnchorAt(const CDrawCurve& chart,
   const int last = std::max(chart.point_count() - 1, 1);
   const double x0 = chart.PixelOf(0, pos.value).x;
   const double xl = chart.PixelOf(last, pos.value).x;
-  Anchor a;
-  a.index = xl != x0 ? (p.x - x0) * last / (xl - x0) : 0;
-  a.value = pos.value;
-  return a;
+  const double index = xl != x0 ? (p.x - x0) * last / (xl - x0) : 0;
+  return tools::AnchorOfIndex(chart.PointKeys(), index, pos.value);
+}
+
+double CDrawLineShape::IndexOf(const CDrawCurve& chart, const Anchor& a) const {
+  // Not placed: far outside any plot (callers ask Placed first where it matters).
+  return tools::IndexOfAnchor(chart.PointKeys(), a).value_or(-tools::kMaxAnchorOffset);
+}
+
+bool CDrawLineShape::Placed(const CDrawCurve& chart) const {
+  const std::vector<int64_t>* keys = chart.PointKeys();
+  return tools::IndexOfAnchor(keys, a1_) && tools::IndexOfAnchor(keys, a2_);
 }
 
 tools::DrawingShape CDrawLineShape::Shape(const CDrawCurve& chart) const {
   tools::DrawingShape s;
   s.kind = kind_;
-  s.p1 = P(chart.PixelOf(a1_.index, a1_.value));
-  s.p2 = P(chart.PixelOf(a2_.index, a2_.value));
+  s.p1 = P(chart.PixelOf(IndexOf(chart, a1_), a1_.value));
+  s.p2 = P(chart.PixelOf(IndexOf(chart, a2_), a2_.value));
   s.left_open = properties_.left_open;
   s.right_open = properties_.right_open;
   s.levels = properties_.levels;
@@ -88,17 +103,20 @@ tools::DrawingShape CDrawLineShape::Shape(const CDrawCurve& chart) const {
 
 bool CDrawLineShape::HitTest(const CDrawCurve& chart, host::Point p) const {
   chart_ = &chart;
+  if (!Placed(chart)) return false;
   return tools::HitTest(Shape(chart), PlotOf(chart), P(p)) != 0;
 }
 
 int CDrawLineShape::HandleAt(const CDrawCurve& chart, host::Point p) const {
   chart_ = &chart;
   last_point_ = p;
+  if (!Placed(chart)) return 0;
   const int hit = tools::HitTest(Shape(chart), PlotOf(chart), P(p));
   return hit > 0 ? hit : 0;
 }
 
 void CDrawLineShape::MoveBy(const CDrawCurve& chart, double dx, double dy, bool second_only) {
+  if (!Placed(chart)) return;
   const tools::DrawingShape s = Shape(chart);
   if (!second_only) a1_ = AnchorAt(chart, {s.p1.x + dx, s.p1.y + dy});
   a2_ = AnchorAt(chart, {s.p2.x + dx, s.p2.y + dy});
@@ -106,6 +124,7 @@ void CDrawLineShape::MoveBy(const CDrawCurve& chart, double dx, double dy, bool 
 
 void CDrawLineShape::Drag(CDrawCurve& chart, int handle, host::Point p) {
   chart_ = &chart;
+  if (!Placed(chart)) return;
   const tools::PlotRect plot = PlotOf(chart);
   tools::DrawingShape s = Shape(chart);
   const bool bounded =
@@ -175,6 +194,7 @@ int CDrawLineShape::OnKey(unsigned vk) {
 }
 
 void CDrawLineShape::Draw(host::Surface& surface, const CDrawCurve& chart, bool selected) const {
+  if (!Placed(chart)) return;
   const tools::DrawingShape s = Shape(chart);
   const tools::PlotRect plot = PlotOf(chart);
   const host::Pen old_pen = surface.SelectPen(
@@ -201,6 +221,7 @@ void CDrawLineShape::Draw(host::Surface& surface, const CDrawCurve& chart, bool 
 }
 
 host::Rect CDrawLineShape::Area(const CDrawCurve& chart) const {
+  if (!Placed(chart)) return {};
   const tools::DrawingShape s = Shape(chart);
   const tools::PlotRect plot = PlotOf(chart);
   tools::PlotRect b = tools::FigureBounds(s, plot);
@@ -216,16 +237,27 @@ void CDrawLineShape::Describe(JsonWriter& out, const CDrawCurve& chart) const {
   const tools::DrawingShape s = Shape(chart);
   out.Key("kind").Int(static_cast<int>(kind_));
   out.Key("anchors").BeginArray();
+  const bool placed = Placed(chart);
   for (const Anchor& a : {a1_, a2_}) {
-    char index[32];
-    std::snprintf(index, sizeof index, "%.2f", std::isfinite(a.index) ? a.index : 0.0);
-    out.BeginArray().Raw(index).Int(a.value).EndArray();
+    // An anchor whose bars the chart does not hold has no index yet.
+    out.BeginArray();
+    const std::optional<double> i = tools::IndexOfAnchor(chart.PointKeys(), a);
+    if (i) {
+      char index[32];
+      std::snprintf(index, sizeof index, "%.2f", *i);
+      out.Raw(index);
+    } else {
+      out.Null();
+    }
+    out.Int(a.value).EndArray();
   }
   out.EndArray();
   out.Key("pixels").BeginArray();
-  for (const tools::PixelPoint& p : {s.p1, s.p2}) {
-    const host::Point r = Rounded(p);
-    out.BeginArray().Int(r.x).Int(r.y).EndArray();
+  if (placed) {
+    for (const tools::PixelPoint& p : {s.p1, s.p2}) {
+      const host::Point r = Rounded(p);
+      out.BeginArray().Int(r.x).Int(r.y).EndArray();
+    }
   }
   out.EndArray();
   out.Key("pen").BeginArray();
@@ -241,6 +273,24 @@ void CDrawLineShape::Describe(JsonWriter& out, const CDrawCurve& chart) const {
   }
   out.EndArray();
   out.Key("key_step").Int(key_step_);
+  // The lasting anchors: the point's key (a bar's date key, or a minute) and the part of a
+  // point beyond it.
+  out.Key("keys").BeginArray();
+  for (const Anchor& a : {a1_, a2_}) {
+    char offset[32];
+    std::snprintf(offset, sizeof offset, "%.2f", a.offset);
+    out.BeginArray().Raw(std::to_string(a.key)).Raw(offset).EndArray();
+  }
+  out.EndArray();
+}
+
+bool CDrawLineShape::Keep(tools::KeptDrawing& out) const {
+  out.kind = kind_;
+  out.a1 = a1_;
+  out.a2 = a2_;
+  out.properties = properties_;
+  out.distance = distance_;
+  return true;
 }
 
 CurveDrawingFactory LineDrawingFactory(base::SettingsStore* store) {
@@ -250,6 +300,10 @@ CurveDrawingFactory LineDrawingFactory(base::SettingsStore* store) {
     base::SettingsStore& s = store ? *store : base::Settings();
     return {std::make_unique<CDrawLineShape>(kind, StoredProperties(s, kind), chart, p), 2};
   };
+}
+
+std::unique_ptr<CurveDrawing> RestoreLineDrawing(const tools::KeptDrawing& kept) {
+  return std::make_unique<CDrawLineShape>(kept);
 }
 
 }  // namespace yilan::pages

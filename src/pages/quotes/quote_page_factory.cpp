@@ -9,6 +9,7 @@
 #include "pages/quotes/stock_deal_table_page_view.h"
 #include "pages/quotes/combined_ranking_page_view.h"
 #include "pages/quotes/special_report_page_view.h"
+#include "pages/quotes/stock_analysis_page_view.h"
 #include "pages/quotes/stock_page_view.h"
 #include "pages/quotes/tech_analysis_page_view.h"
 
@@ -87,6 +88,8 @@ PageFactory QuotePageFactory(int32_t kind, int32_t param) {
       return &CreateProfitLossPage;
     case 99:
       return &CreateTechAnalysisPage;
+    case kStockAnalysisPageKind:
+      return &CreateStockAnalysisPage;
     case 52:
       return &CreateBigTechAnalysisPage;
     default:

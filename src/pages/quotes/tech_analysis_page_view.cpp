@@ -4,6 +4,7 @@
 
 #include "analysis/indicator_factory.h"
 #include "base/gbk_codec.h"
+#include "base/settings_store.h"
 #include "pages/framework/json_writer.h"
 #include "pages/framework/page_frame.h"
 #include "pages/quotes/draw_stock_trend.h"
@@ -98,7 +99,9 @@ void CTechAnalisysPageView::InitialUpdate() {
   layout_latch_ = true;
 
   chart_ = Add(std::make_unique<KLineChart>(host::Rect{}, indicator, period_));
+  chart_->set_settings(&base::Settings());
   chart_->SetSecurity(security_, this);
+  chart_->set_drawing_store(&base::Settings());
   name_ = Add(std::make_unique<StockNamePanel>());
   name_->SetupPanel(this);
   name_->SetEntries(std::span(&security_, 1), this);

@@ -42,6 +42,8 @@ class CTechAnalisysPageView : public CBasePageView {
   int OnPageKey(unsigned vk, unsigned repeat, unsigned flags) override;
   std::span<const ReplyRule> ReplyRules() const override;
   void DescribePage(JsonWriter& out) const override;
+  // The chart's bars and panes only, one table that yilan-calc can read back.
+  std::string ExportCsv() const override;
 
   // The user picked another security while the page is shown.
   void SwitchSecurity(const protocol::CodeRecord& record);

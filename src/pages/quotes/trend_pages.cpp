@@ -20,6 +20,7 @@
 #include "protocol/request_header.h"
 #include "protocol/request_type.h"
 #include "protocol/trend_replies.h"
+#include "tools/drawing_store.h"
 
 namespace yilan::pages {
 
@@ -27,6 +28,9 @@ namespace rt = protocol::request_type;
 
 namespace {
 
+// The chart kinds under which the drawings of an intraday price and volume chart are kept.
+constexpr std::string_view kTrendChart = "T";
+constexpr std::string_view kVolumeChart = "TV";
 constexpr int kCaptionHeight = 30;
 constexpr int kCaptionFont = 9;
 constexpr int kCaptionColor = 9;
@@ -263,6 +267,10 @@ void CDaPanPageView::InitialUpdate() {
   auto trend = std::make_unique<CDrawIndexTrend>(
       host::Rect{}, security_, 5.0f / 12.0f, TrendTimeAxis::IndexAxis(codes->ValidMarket(type)),
       codes->PriceDivisor(type), protocol::PriceDecimals(security_.code));
+  trend->price_pane()->KeepDrawings(&base::Settings(),
+                                    tools::KeptDrawingsName(security_.code, kTrendChart));
+  trend->volume_pane()->KeepDrawings(&base::Settings(),
+                                     tools::KeptDrawingsName(security_.code, kVolumeChart));
   Add(trend->TakePricePane());
   Add(trend->TakeVolumePane());
   std::unique_ptr<ReadoutTable> readout = trend->TakeReadout();
@@ -336,6 +344,7 @@ void CBigMulIndexPageView::InitialUpdate() {
   for (size_t i = 0; i < charts_.size(); ++i) {
     charts_[i] =
         Add(std::make_unique<CDrawIndexCurve>(host::Rect{}, host::Rect{60, 10, 0, 10}, false));
+    charts_[i]->TakePresses();
   }
   slots_.clear();
   if (const protocol::CodeTable* codes = CodesOf(*this)) {
@@ -356,6 +365,8 @@ void CBigMulIndexPageView::InitialUpdate() {
     TrendSlot& s = slots_[i];
     charts_[i]->set_number_format(s.divisor, s.decimals);
     charts_[i]->SetPointCount(Capacity(s));
+    charts_[i]->KeepDrawings(&base::Settings(),
+                             tools::KeptDrawingsName(s.record.code, kTrendChart));
     charts_[i]->SetData(SeriesOf(s, 0, {}), nullptr);
   }
   const GridSpec columns[] = {
@@ -448,6 +459,8 @@ void CBigMainIndexPageView::InitialUpdate() {
     prices_[i] =
         Add(std::make_unique<CDrawIndexCurve>(host::Rect{}, host::Rect{70, 10, 60, 10}, true));
     volumes_[i] = Add(std::make_unique<CDrawVolumeBars>(host::Rect{}, host::Rect{70, 0, 60, 0}));
+    prices_[i]->TakePresses();
+    volumes_[i]->TakePresses();
   }
   slots_.clear();
   if (const protocol::CodeTable* codes = CodesOf(*this)) {
@@ -465,6 +478,10 @@ void CBigMainIndexPageView::InitialUpdate() {
     volumes_[i]->SetPointCount(Capacity(s));
     prices_[i]->SetData(SeriesOf(s, 0, {}), nullptr);
     volumes_[i]->SetData(SeriesOf(s, 0, {}), nullptr);
+    prices_[i]->KeepDrawings(&base::Settings(),
+                             tools::KeptDrawingsName(s.record.code, kTrendChart));
+    volumes_[i]->KeepDrawings(&base::Settings(),
+                              tools::KeptDrawingsName(s.record.code, kVolumeChart));
   }
   const GridSpec columns[] = {{kGridStretch, 0, 0}};
   const GridSpec rows[] = {{kGridPercent | 50, 0, 0}, {kGridPercent | 50, 0, 0}};
@@ -566,6 +583,8 @@ void CMultiStockPageView::InitialUpdate() {
     prices_[i] =
         Add(std::make_unique<CDrawStockCurve>(host::Rect{}, host::Rect{60, 10, 0, 10}, false));
     volumes_[i] = Add(std::make_unique<CDrawVolumeBars>(host::Rect{}, host::Rect{60, 0, 0, 0}));
+    prices_[i]->TakePresses();
+    volumes_[i]->TakePresses();
   }
   list_.clear();
   const PageFrame* frame = Frame();
@@ -612,6 +631,10 @@ void CMultiStockPageView::ShowGroup(int first) {
     volumes_[k]->set_number_format(100, 0);
     prices_[k]->SetData(SeriesOf(s, 0, {}), this);
     volumes_[k]->SetData(SeriesOf(s, 0, {}), this);
+    prices_[k]->KeepDrawings(&base::Settings(),
+                             tools::KeptDrawingsName(s.record.code, kTrendChart));
+    volumes_[k]->KeepDrawings(&base::Settings(),
+                              tools::KeptDrawingsName(s.record.code, kVolumeChart));
   }
   selected_ = 0;
   Invalidate();

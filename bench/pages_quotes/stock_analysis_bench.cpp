@@ -1,0 +1,172 @@
+// The single-security analysis page (96) in mode '1' holding 120 points: one pushed record
+// (handling plus painting what it invalidated: the changed columns of the three panes, the
+// force pane's value strip and the two quote panels the record refills) against a full repaint
+// of the page in the same run.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "base/settings_store.h"
+#include "host/surface.h"
+#include "host/window_messages.h"
+#include "pages/framework/page_doc.h"
+#include "pages/quotes/draw_stock_analysis.h"
+#include "pages/quotes/quote_page_factory.h"
+#include "pages/quotes/stock_analysis_page_view.h"
+#include "pages/quotes/stock_quote_panel.h"
+#include "pages/quotes/tick_list_panel.h"
+#include "pages_framework/fake_page_frame.h"
+#include "protocol/init_request.h"
+#include "protocol/quote_records.h"
+#include "protocol/request_type.h"
+#include "station/station_service.h"
+
+namespace {
+
+using namespace yilan;
+
+// This thread's CPU time: the machine is shared, and time other processes take is no part of
+// either side of the ratio.
+struct Clock {
+  static std::chrono::nanoseconds now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+  }
+};
+
+class StationFrame : public pages::testing::FakePageFrame {
+ public:
+  const protocol::CodeTable* Codes() const override { return &table; }
+  protocol::CodeTable table;
+};
+
+// 11:29:30: the morning's first 120 points and the running minute.
+constexpr int kMorningClose = 11 * 3600 + 30 * 60 - 30;
+
+// Page 96 in mode '1' for 600000, fed by the station's own service.
+struct Shown {
+  Shown() {
+    base::OpenGlobalSettings(
+        (std::filesystem::temp_directory_path() / "yilan-analysis-bench").string());
+    station::StationOptions options;
+    options.clock_seconds = kMorningClose;
+    service = std::make_unique<station::StationService>(options, station::AccountBook::Guest());
+    service->AdvanceTo(kMorningClose);
+    std::vector<station::Payload> init;
+    service->Handle(session, protocol::BuildInitializationRequest(0, 0), init);
+    frame.table.Load(init.at(0));
+    page = dynamic_cast<pages::CStockAnalisysPageView*>(
+        doc.AddView(pages::QuotePageFactory(pages::kStockAnalysisPageKind)()));
+    pages::PageDescriptor d;
+    d.kind = pages::kStockAnalysisPageKind;
+    d.param = 0x31;
+    d.code = protocol::SecurityCode::Make(0x11, "600000");
+    page->SetDescriptor(d);
+    page->Create(nullptr, {0, 0, 800, 560}, host::WindowKind::kTopLevel);
+    page->InitialUpdate();
+    page->SetActive(true);
+    std::vector<station::Payload> replies;
+    service->Handle(session, frame.requests.back(), replies);
+    for (const auto& r : replies) Deliver(r);
+  }
+  void Deliver(const std::vector<uint8_t>& reply) {
+    kernel::ClxNotification n;
+    n.event = kernel::kClxReceive;
+    n.word12 = kernel::kRecvComplete;
+    n.total = n.received = static_cast<int32_t>(reply.size());
+    n.buffer = reply.data();
+    page->SendMessage(message, 0, reinterpret_cast<host::LParam>(&n));
+  }
+  // A record for the running minute that moves the price a tick within the day's range and
+  // trades a few hands more: only the last columns change.
+  std::vector<uint8_t> Push(int k) {
+    const pages::CDrawStockAnalysis* a = page->analysis();
+    const pages::StockAnalysisSeries& day = a->series();
+    protocol::QuoteUpdate u;
+    u.position = 0;
+    u.minute = static_cast<uint16_t>(a->count() - 1);
+    u.quote = page->quote_panel()->state()->quote;
+    u.quote.last = day.prices()[static_cast<size_t>(a->count()) - 1] + (k & 1 ? 10 : -10);
+    volume += 100;
+    u.quote.volume = static_cast<int32_t>(volume);
+    u.last_volume = 100;
+    u.quote.bid[0].volume += k & 1 ? 100 : -100;
+    protocol::ReplyHeader h;
+    h.type = protocol::request_type::kQuoteUpdate;
+    h.sequence = frame.sequence.Current();
+    return protocol::BuildQuoteUpdateReply(h, std::span(&u, 1));
+  }
+  // What one record invalidates: the changed columns of the panes, the force pane's strip,
+  // the trades panel that takes a row and the quote panel it refills.
+  std::vector<host::Rect> PushAreas() const {
+    const pages::CDrawStockAnalysis* a = page->analysis();
+    const int n = a->count();
+    return {a->price_pane()->geometry().DirtyColumns(n - 2, n),
+            a->volume_pane()->geometry().DirtyColumns(n - 2, n),
+            a->buy_sell_chart()->geometry().DirtyColumns(n - 2, n),
+            a->buy_sell_chart()->StripRect(),
+            page->tick_panel()->position(),
+            page->quote_panel()->position()};
+  }
+
+  std::unique_ptr<station::StationService> service;
+  station::ClientSession session;
+  StationFrame frame;
+  pages::CPageDoc doc{&frame};
+  pages::CStockAnalisysPageView* page = nullptr;
+  int64_t volume = 0;
+  unsigned message = base::RegisterWindowMessage("Clx Notify");
+};
+
+// As the window paints: the page drawn into a buffer of the invalidated rectangle only.
+void PaintArea(pages::CBasePageView& page, host::Surface& screen, const host::Rect& clip) {
+  if (clip.IsEmpty()) return;
+  host::Surface back(clip.Width(), clip.Height());
+  back.SetViewportOrigin({-clip.left, -clip.top});
+  page.PaintPage(back, clip);
+  screen.CopyFrom(back, clip, clip.left, clip.top);
+}
+
+void BM_AnalysisPushToFullRepaintRatio(benchmark::State& state) {
+  static Shown* shown = new Shown();
+  Shown& s = *shown;
+  s.volume = s.page->analysis()->series().cumulative();
+  host::Surface surface(800, 560);
+  const host::Rect full{0, 0, 800, 560};
+  double partial_ns = 0, full_ns = 0, handle_ns = 0;
+  double part_ns[6] = {};
+  int k = 0;
+  for (auto _ : state) {
+    const std::vector<uint8_t> push = s.Push(k++);
+    const auto t0 = Clock::now();
+    s.Deliver(push);
+    const auto th = Clock::now();
+    const std::vector<host::Rect> areas = s.PushAreas();
+    for (size_t i = 0; i < areas.size(); ++i) {
+      const auto a0 = Clock::now();
+      PaintArea(*s.page, surface, areas[i]);
+      part_ns[i] += std::chrono::duration<double, std::nano>(Clock::now() - a0).count();
+    }
+    const auto t1 = Clock::now();
+    PaintArea(*s.page, surface, full);
+    const auto t2 = Clock::now();
+    handle_ns += std::chrono::duration<double, std::nano>(th - t0).count();
+    partial_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    full_ns += std::chrono::duration<double, std::nano>(t2 - t1).count();
+  }
+  state.counters["points"] = s.page->analysis()->count();
+  state.counters["push_us"] = partial_ns / 1000 / static_cast<double>(state.iterations());
+  state.counters["handling_us"] = handle_ns / 1000 / static_cast<double>(state.iterations());
+  state.counters["full_repaint_us"] = full_ns / 1000 / static_cast<double>(state.iterations());
+  state.counters["ratio"] = partial_ns / full_ns;
+  const char* parts[] = {"price_us", "volume_us", "force_us", "strip_us", "ticks_us", "quote_us"};
+  for (size_t i = 0; i < 6; ++i)
+    state.counters[parts[i]] = part_ns[i] / 1000 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AnalysisPushToFullRepaintRatio)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
