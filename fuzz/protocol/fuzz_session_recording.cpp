@@ -1,5 +1,6 @@
 // Recorded-session files from anywhere: the reader never reads past the bytes, the offset of a
-// fault lies inside the file, and what it kept writes out to the same bytes it came from.
+// fault lies inside the file, what it kept writes out to the same bytes it came from, and the
+// script points it kept count up from 1 in a file new enough to hold them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(contents.error.empty() || contents.error_offset <= size);
   if (!contents.error.empty() && contents.error_offset < kRecordingHeaderSize)
     Check(contents.messages.empty());
+  uint32_t points = 0;
+  for (const RecordedMessage& m : contents.messages) {
+    if (m.kind != RecordedMessage::kScriptPoint) continue;
+    Check(contents.version >= 2);
+    Check(static_cast<uint32_t>(m.value) == ++points);
+  }
   std::vector<uint8_t> again = RecordingHeader();
   for (const RecordedMessage& m : contents.messages) AppendRecordedMessage(again, m);
   if (contents.messages.empty()) return 0;

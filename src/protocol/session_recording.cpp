@@ -53,11 +53,15 @@ RecordingContents ReadRecording(std::span<const uint8_t> bytes) {
     c.error = "not a recorded session";
     return c;
   }
-  if (const uint16_t version = LoadU16(bytes.data() + 4); version != kRecordingVersion) {
+  const uint16_t version = LoadU16(bytes.data() + 4);
+  if (version < kRecordingOldestVersion || version > kRecordingVersion) {
     c.error = "version " + std::to_string(version) + " is not known";
     c.error_offset = 4;
     return c;
   }
+  c.version = version;
+  // Script points count up from 1 with no gap, so a replay can wait for each in turn.
+  uint32_t last_point = 0;
   size_t at = kRecordingHeaderSize;
   while (at < bytes.size()) {
     const size_t left = bytes.size() - at;
@@ -67,7 +71,10 @@ RecordingContents ReadRecording(std::span<const uint8_t> bytes) {
       break;
     }
     RecordedMessage m;
-    if (p[0] != RecordedMessage::kNotification && p[0] != RecordedMessage::kRequest) {
+    const bool known = p[0] == RecordedMessage::kNotification ||
+                       p[0] == RecordedMessage::kRequest ||
+                       (p[0] == RecordedMessage::kScriptPoint && version >= 2);
+    if (!known) {
       c.error = "unknown record kind " + std::to_string(p[0]);
       break;
     }
@@ -80,6 +87,14 @@ RecordingContents ReadRecording(std::span<const uint8_t> bytes) {
     if (p[21] > 1) {
       c.error = "bad flags " + std::to_string(p[21]);
       break;
+    }
+    if (m.kind == RecordedMessage::kScriptPoint) {
+      if (static_cast<uint32_t>(m.value) != last_point + 1) {
+        c.error =
+            "script point " + std::to_string(static_cast<uint32_t>(m.value)) + " out of order";
+        break;
+      }
+      last_point = static_cast<uint32_t>(m.value);
     }
     m.in_login = p[21] == 1;
     m.total = LoadU32(p + 22);

@@ -11,13 +11,19 @@
 
 namespace yilan::protocol {
 
-inline constexpr uint16_t kRecordingVersion = 1;
+// Version 2 added the script's points; version 1 files are read as well.
+inline constexpr uint16_t kRecordingVersion = 2;
+inline constexpr uint16_t kRecordingOldestVersion = 1;
 inline constexpr size_t kRecordingHeaderSize = 8;
 
 struct RecordedMessage {
   enum Kind : uint8_t {
     kNotification = 1,  // a kernel notification as the session received it
     kRequest = 2,       // a message the client sent (`data`), on `channel`
+    // A point where a script looked at the client (a dump, an export, a picture): `value` is
+    // its ordinal, 1 for the first. A replay keeps the script and the notifications in step
+    // at these points.
+    kScriptPoint = 3,
   };
   Kind kind = kNotification;
   uint32_t time_ms = 0;
@@ -40,6 +46,7 @@ std::vector<uint8_t> RecordingHeader();
 void AppendRecordedMessage(std::vector<uint8_t>& out, const RecordedMessage& message);
 
 struct RecordingContents {
+  uint16_t version = 0;                   // of the file, once its header was read
   std::vector<RecordedMessage> messages;  // every record read before an error
   std::string error;                      // empty when the whole file was read
   size_t error_offset = 0;                // where the faulty header or record begins

@@ -105,6 +105,9 @@ class CMainFrame : public host::Window, public pages::PageFrame {
   // `error` (the offset of a fault in a recording included) when that cannot be done.
   bool RecordTo(const std::string& path, std::string& error);
   bool ReplayFrom(const std::string& path, double speed, std::string& error);
+  // The recorder or the replay of this run, when it has one (scripts mark their points there).
+  SessionRecorder* recorder() { return recorder_.get(); }
+  ReplayKernel* replay() { return replay_.get(); }
   // Writes what the active page shows to `path` as CSV; false with `error` (UTF-8) when the
   // page shows nothing to export or the file cannot be written.
   bool ExportActivePage(const std::string& path, std::string& error);

@@ -79,6 +79,25 @@ void ReplayKernel::ShutdownAll() {
   DeliverNow(done);
 }
 
+void ReplayKernel::FollowScript(bool follow) {
+  timeline_.HoldAtScriptPoints(follow);
+  if (channel_ != 0) Schedule();
+}
+
+ReplayKernel::PointState ReplayKernel::ScriptPoint(uint32_t ordinal) const {
+  if (timeline_.ReachedScriptPoint(ordinal)) return PointState::kReached;
+  if (timeline_.went_another_way()) return PointState::kOtherWay;
+  if (channel_ == 0 || shutting_down_ || !timeline_.started() || timeline_.waiting_for_client() ||
+      timeline_.held_at_script_point())
+    return PointState::kStalled;
+  return PointState::kComing;
+}
+
+void ReplayKernel::PassScriptPoint(uint32_t ordinal) {
+  timeline_.PassScriptPoint(ordinal, NowMs());
+  if (channel_ != 0) Schedule();
+}
+
 std::string ReplayKernel::UnansweredNote(std::span<const uint8_t> bytes) {
   const unsigned type = bytes.size() >= 2 ? bytes[0] | (bytes[1] << 8) : 0;
   char text[64];

@@ -24,6 +24,18 @@ class ReplayKernel : public host::Window, public KernelPort {
   void ShutdownAll() override;
   std::string LastError() const override { return last_error_; }
 
+  // A script runs the replay: the timeline stops at each recorded script point until the
+  // script passes it (see ReplayTimeline).
+  void FollowScript(bool follow);
+  enum class PointState {
+    kReached,   // everything recorded before the point has come
+    kComing,    // the recording's time will bring it
+    kStalled,   // waiting for a request of the client, or no channel open
+    kOtherWay,  // stalled, and the client asked for something else than recorded
+  };
+  PointState ScriptPoint(uint32_t ordinal) const;
+  void PassScriptPoint(uint32_t ordinal);
+
   // The note the status line shows for a message the recording does not answer.
   static std::string UnansweredNote(std::span<const uint8_t> bytes);
 

@@ -23,6 +23,8 @@ namespace {
 
 constexpr unsigned kStepTimer = 1;
 constexpr int kDefaultReplyTimeoutMs = 10000;
+// How long a script point waits for a replay that waits for the client in turn.
+constexpr long long kScriptPointStallMs = 20000;
 
 long long NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -225,6 +227,7 @@ ScriptRunner::ScriptRunner(CMainFrame& frame, std::unique_ptr<host::ScriptedMess
       boxes_(boxes ? std::move(boxes) : std::make_unique<host::ScriptedMessageBoxes>()) {
   // Scripted runs open no browser; the frame records the addresses.
   host::SetWebAddressHandler([](std::string_view) { return true; });
+  if (ReplayKernel* replay = frame_.replay()) replay->FollowScript(true);
 }
 
 ScriptRunner::~ScriptRunner() {
@@ -314,6 +317,8 @@ void ScriptRunner::Step() {
   if (!done_ && next_ >= lines_.size()) {
     done_ = true;
     KillTimer(kStepTimer);
+    // The run goes on without a script: the replay no longer stops at its points.
+    if (ReplayKernel* replay = frame_.replay()) replay->FollowScript(false);
   }
 }
 
@@ -535,19 +540,58 @@ ScriptRunner::Flow ScriptRunner::Move(const Line& line) {
   return Flow::kNext;
 }
 
+bool ScriptRunner::AtScriptPoint(const Line& line) {
+  ReplayKernel* replay = frame_.replay();
+  if (replay == nullptr) return true;
+  const uint32_t point = script_points_ + 1;
+  const auto note = [&](const char* what) {
+    std::fprintf(stderr, "yilan: script line %d: %s before point %u; going on\n", line.number, what,
+                 point);
+  };
+  switch (replay->ScriptPoint(point)) {
+    case ReplayKernel::PointState::kReached:
+      break;
+    case ReplayKernel::PointState::kComing:
+      point_stalled_ms_ = -1;
+      return false;
+    case ReplayKernel::PointState::kOtherWay:
+      note("the client left the recorded session");
+      break;
+    case ReplayKernel::PointState::kStalled:
+      if (point_stalled_ms_ < 0) point_stalled_ms_ = NowMs();
+      if (NowMs() - point_stalled_ms_ <= kScriptPointStallMs) return false;
+      note("the client did not send what the recording waits for");
+      break;
+  }
+  point_stalled_ms_ = -1;
+  return true;
+}
+
+void ScriptRunner::PassScriptPoint() {
+  ++script_points_;
+  if (SessionRecorder* recorder = frame_.recorder()) recorder->ScriptPoint(script_points_);
+  if (ReplayKernel* replay = frame_.replay()) replay->PassScriptPoint(script_points_);
+}
+
 ScriptRunner::Flow ScriptRunner::Shot(const Line& line) {
+  if (!AtScriptPoint(line)) return Flow::kHold;
   if (!frame_.Grab(line.words[1])) return Fail(line, "cannot write " + line.words[1]);
+  PassScriptPoint();
   return Flow::kNext;
 }
 
 ScriptRunner::Flow ScriptRunner::DumpLine(const Line& line) {
+  if (!AtScriptPoint(line)) return Flow::kHold;
   if (!Dump(line.words[1])) return Fail(line, "cannot write " + line.words[1]);
+  PassScriptPoint();
   return Flow::kNext;
 }
 
 ScriptRunner::Flow ScriptRunner::ExportLine(const Line& line) {
+  if (!AtScriptPoint(line)) return Flow::kHold;
   std::string error;
   if (!frame_.ExportActivePage(line.words[1], error)) return Fail(line, error);
+  PassScriptPoint();
   return Flow::kNext;
 }
 

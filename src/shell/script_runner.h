@@ -71,6 +71,12 @@ class ScriptRunner : public host::Window {
   host::Window& InputTarget();
   Flow Fail(const Line& line, const std::string& message);
   Flow AfterInput();
+  // Lines that look at the client (dump, export, shot) are the script's points. Recording, each
+  // leaves a mark in the file; replaying, a point waits until the replay has brought everything
+  // recorded before it (false: hold the line), and the replay brings nothing recorded after it
+  // until the point has passed.
+  bool AtScriptPoint(const Line& line);
+  void PassScriptPoint();
 
   Flow Wait(const Line& line);
   Flow WaitReply(const Line& line);
@@ -99,6 +105,8 @@ class ScriptRunner : public host::Window {
   bool waiting_reply_ = false;
   bool waiting_close_ = false;
   int consumed_closes_ = 0;
+  uint32_t script_points_ = 0;       // passed so far
+  long long point_stalled_ms_ = -1;  // since when the replay waits for the client at a point
   bool done_ = false;
   std::map<int, int> consumed_replies_;
   // Dialog lines queued for a dialog not yet open whose dialog has not run them yet.

@@ -59,6 +59,14 @@ void SessionRecorder::Request(ChannelHandle channel, std::span<const uint8_t> by
   Write(m);
 }
 
+void SessionRecorder::ScriptPoint(uint32_t ordinal) {
+  protocol::RecordedMessage m;
+  m.kind = protocol::RecordedMessage::kScriptPoint;
+  m.time_ms = Now();
+  m.value = static_cast<int32_t>(ordinal);
+  Write(m);
+}
+
 void SessionRecorder::Write(const protocol::RecordedMessage& message) {
   if (!file_) return;
   protocol::AppendRecordedMessage(buffer_, message);

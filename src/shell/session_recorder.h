@@ -25,6 +25,8 @@ class SessionRecorder {
   // come from the frame itself are not kept.
   void Notification(const KernelEvent& event);
   void Request(ChannelHandle channel, std::span<const uint8_t> bytes);
+  // A script looked at the client for the `ordinal`th time (1 for the first).
+  void ScriptPoint(uint32_t ordinal);
   void Flush();
 
  private:

@@ -31,7 +31,11 @@ std::vector<RecordedMessage> Sample() {
   reply.in_login = false;
   reply.text = "连接断开";
   reply.data = {0xFD, 0xFD, 0xFD};
-  return {login, request, reply};
+  RecordedMessage point;
+  point.kind = RecordedMessage::kScriptPoint;
+  point.time_ms = 14;
+  point.value = 1;
+  return {login, request, reply, point};
 }
 
 std::vector<uint8_t> Encode(const std::vector<RecordedMessage>& messages) {
@@ -43,6 +47,7 @@ std::vector<uint8_t> Encode(const std::vector<RecordedMessage>& messages) {
 TEST(SessionRecording, WhatIsWrittenReadsBackTheSame) {
   const auto contents = yilan::protocol::ReadRecording(Encode(Sample()));
   EXPECT_EQ(contents.error, "");
+  EXPECT_EQ(contents.version, yilan::protocol::kRecordingVersion);
   EXPECT_EQ(contents.messages, Sample());
 }
 
@@ -63,13 +68,28 @@ TEST(SessionRecording, DamageIsReportedAtTheOffsetOfTheFaultyPart) {
   magic[0] = 'X';
   cases.push_back({"foreign", magic, 0, 0, "not a recorded session"});
   std::vector<uint8_t> version = good;
-  version[4] = 2;
-  cases.push_back({"newer version", version, 0, 4, "version 2 is not known"});
+  version[4] = 3;
+  cases.push_back({"newer version", version, 0, 4, "version 3 is not known"});
+  version[4] = 0;
+  cases.push_back({"version 0", version, 0, 4, "version 0 is not known"});
+  // The script point is the last record: 36 bytes, no text, no data.
+  const size_t point = good.size() - 36;
   cases.push_back({"cut in the last data",
-                   {good.begin(), good.end() - 1},
+                   {good.begin(), good.begin() + static_cast<ptrdiff_t>(point) - 1},
                    2,
-                   good.size() - (36 + 12 + 3),
+                   point - (36 + 12 + 3),
                    "record cut short"});
+  // The first version had no script points.
+  std::vector<uint8_t> old = good;
+  old[4] = 1;
+  cases.push_back({"script point in version 1", old, 3, point, "unknown record kind 3"});
+  // Points count up from 1 without a gap, so a replay can wait for each in turn.
+  for (const uint8_t ordinal : {0, 2}) {
+    std::vector<uint8_t> order = good;
+    order[point + 17] = ordinal;
+    cases.push_back({"script point out of order", order, 3, point,
+                     ordinal == 0 ? "script point 0 out of order" : "script point 2 out of order"});
+  }
   std::vector<uint8_t> kind = good;
   kind[second] = 9;
   cases.push_back({"unknown kind", kind, 1, second, "unknown record kind 9"});

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "e2e_harness.h"
+#include "shell/info_bar_state.h"
 
 namespace {
 
@@ -17,20 +19,26 @@ const std::string kUserList =
     "--set 自选股/ItemNum=3 --set '自选股/AllItem=甲;乙;丙;' --set '自选股/甲=\"60000017\"' "
     "--set '自选股/乙=\"99999917\"' --set 自选股/丙=00000133";
 
-// A report, paging, the user's list and its pushed updates.
-// Without the pushes, for a replay as fast as possible: pushes answer no request, so they run
-// ahead of a script that waits for them.
-std::string Script(bool pushes = true) {
-  std::string script =
-      "wait-reply 0x0CC0 20000\n"
-      "type 1\nkey Enter\nwait-reply 0x0300 20000\ndump a.json\n"
-      "key PageDown\nwait-reply 0x0300 20000\ndump b.json\n"
-      "key F6\nwait-reply 0x0300 20000\ndump c.json\n";
-  if (!pushes) return script + "quit\n";
+// A report, paging, the user's list and its pushed updates. `before_dump` goes before every
+// dump: a client that takes longer to get there than the recorded one did.
+std::string Script(const std::string& before_dump = "") {
+  const auto dump = [&](const std::string& name) { return before_dump + "dump " + name + "\n"; };
+  std::string script = "wait-reply 0x0CC0 20000\n";
+  script += "type 1\nkey Enter\nwait-reply 0x0300 20000\n" + dump("a.json");
+  script += "key PageDown\nwait-reply 0x0300 20000\n" + dump("b.json");
+  script += "key F6\nwait-reply 0x0300 20000\n" + dump("c.json");
   for (int i = 0; i < 3; ++i)
-    script += "wait-next-reply 0x0500 20000\ndump push" + std::to_string(i) + ".json\n";
-  script += "quit\n";
-  return script;
+    script += "wait-next-reply 0x0500 20000\n" + dump("push" + std::to_string(i) + ".json");
+  return script + "quit\n";
+}
+
+// The status bar's clock shows the machine's time from the frame's first one-second tick on, so a
+// run that takes longer than a second shows it whatever the session; it is no part of the
+// recording.
+std::string WithoutLocalTime(const std::string& dump) {
+  static const std::regex clock("(\\{\"id\":" + std::to_string(yilan::shell::kLocalTimePane) +
+                                ",\"style\":[0-9]+,\"text\":\")[^\"]*\"");
+  return std::regex_replace(dump, clock, "$1\"");
 }
 
 TEST(ReplayEndToEnd, AReplayedSessionShowsTheRecordedPagesAtTheSameScriptPoints) {
@@ -46,26 +54,27 @@ TEST(ReplayEndToEnd, AReplayedSessionShowsTheRecordedPagesAtTheSameScriptPoints)
   }
   ASSERT_GT(std::filesystem::file_size(file), 8u);
   // No station any more: port 1 on loopback refuses, so anything shown comes from the file.
-  for (const char* speed : {"1", "0"}) {
-    SCOPED_TRACE(speed);
-    const bool paced = std::string(speed) != "0";
-    const ClientRun replayed =
-        RunClient(1, Script(paced), std::string("replay") + speed,
-                  WithArgs(kUserList + " --replay " + file.string() + " --replay-speed " + speed));
+  // The recording marks the script's dumps, and the replay keeps in step with the script there:
+  // as fast as possible, and with a client slower than the recorded one, pushed updates still
+  // come on the same side of each dump as they did.
+  struct Replay {
+    const char* speed;
+    const char* before_dump;
+  };
+  for (const Replay& r : {Replay{"1", ""}, Replay{"0", ""}, Replay{"1", "wait 800\n"}}) {
+    const std::string name = std::string("replay") + r.speed + (*r.before_dump ? "-slow" : "");
+    SCOPED_TRACE(name);
+    const ClientRun replayed = RunClient(
+        1, Script(r.before_dump), name,
+        WithArgs(kUserList + " --replay " + file.string() + " --replay-speed " + r.speed));
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     for (const char* dump :
          {"a.json", "b.json", "c.json", "push0.json", "push1.json", "push2.json"}) {
-      if (!paced && std::string(dump).starts_with("push")) continue;
       ASSERT_TRUE(recorded.files.contains(dump)) << dump;
       ASSERT_TRUE(replayed.files.contains(dump)) << dump;
-      // As fast as possible, pushes may arrive before the script's input instead of after it;
-      // the pages are still those the recording showed.
-      if (!paced) {
-        EXPECT_TRUE(Has(replayed.files.at(dump), "\"active\":{\"class\":\"CReportPageView\""))
-            << dump;
-        continue;
-      }
-      EXPECT_EQ(replayed.files.at(dump), recorded.files.at(dump)) << dump;
+      EXPECT_EQ(WithoutLocalTime(replayed.files.at(dump)),
+                WithoutLocalTime(recorded.files.at(dump)))
+          << dump;
     }
   }
   // 深Ａ报价 was never asked for while recording: its request goes unanswered, and the status
