@@ -4,6 +4,7 @@
 // in the same run. Counters: ns_per_bar for the full computations; set_over_floor is reported by
 // the set, reference_ns_per_bar and speedup by the comparisons.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -125,7 +126,14 @@ BENCHMARK(BM_WholeSetLastBarUpdate)->Arg(10000)->Arg(200000);
 template <class Indicator>
 using Maker = std::unique_ptr<Indicator> (*)(std::string_view);
 
-// Seconds per computation of `names` over `bars`, the best of `rounds` timed runs of `reps`.
+// The CPU time of this thread: other engineers' builds share the machine.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// CPU seconds per computation of `names` over `bars`, the best of `rounds` timed runs of `reps`.
 // The K-line page sizes the lines, computes every bar and finds the range of the visible ones.
 template <class Indicator, class Scale>
 double SecondsPerRecompute(Maker<Indicator> make, std::span<const std::string_view> names,
@@ -135,7 +143,7 @@ double SecondsPerRecompute(Maker<Indicator> make, std::span<const std::string_vi
   for (std::string_view name : names) set.push_back(make(name));
   double best = 1e300;
   for (int round = 0; round < rounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (int rep = 0; rep < reps; ++rep) {
       for (auto& ind : set) {
         ind->ResizeLines(n);
@@ -145,9 +153,7 @@ double SecondsPerRecompute(Maker<Indicator> make, std::span<const std::string_vi
       }
       benchmark::ClobberMemory();
     }
-    const double s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / reps;
-    best = std::min(best, s);
+    best = std::min(best, (ThreadSeconds() - start) / reps);
   }
   return best;
 }
@@ -198,6 +204,15 @@ int RegisterEach() {
     benchmark::RegisterBenchmark(("BM_One/" + std::string(name)).c_str(), BM_One, name)
         ->Arg(10000)
         ->Arg(200000)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_OneVsReference/" + std::string(name)).c_str(),
+                                 [name](benchmark::State& state) {
+                                   const std::string_view one[] = {name};
+                                   Compare(state, one, 20);
+                                 })
+        ->Arg(10000)
+        ->UseManualTime()
+        ->Iterations(3)
         ->Unit(benchmark::kMicrosecond);
   }
   return 0;

@@ -2,6 +2,7 @@
 // wide intermediate results into the int32 lines.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -32,9 +33,10 @@ inline int32_t Narrow(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
-// x > 0: truncate(x + 0.5), otherwise truncate(x - 0.5).
+// x > 0: truncate(x + 0.5), otherwise truncate(x - 0.5). The half takes the sign of x without a
+// branch (a sign that flips from bar to bar defeats prediction); at ±0 either half gives 0.
 inline int32_t RoundHalfAway(double x) {
-  return x > 0 ? Truncate(x + 0.5) : Truncate(x - 0.5);
+  return Truncate(x + std::copysign(0.5, x));
 }
 
 }  // namespace yilan::analysis

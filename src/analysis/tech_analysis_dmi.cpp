@@ -17,16 +17,11 @@ Movement MovementOf(const KLineRecord& bar, const KLineRecord& prev) {
   const int64_t a = std::llabs(int64_t{bar.high} - prev.close);
   const int64_t b = std::llabs(int64_t{bar.high} - bar.low);
   const int64_t c = std::llabs(int64_t{bar.low} - prev.close);
-  Movement m{std::max({a, b, c}), std::max<int64_t>(0, int64_t{bar.high} - prev.high),
-             std::max<int64_t>(0, int64_t{prev.low} - bar.low)};
-  if (m.down < m.up) {
-    m.down = 0;
-  } else if (m.up < m.down) {
-    m.up = 0;
-  } else {
-    m.up = m.down = 0;
-  }
-  return m;
+  const int64_t up = std::max<int64_t>(0, int64_t{bar.high} - prev.high);
+  const int64_t down = std::max<int64_t>(0, int64_t{prev.low} - bar.low);
+  // Only the larger move counts, neither when they tie; selects, not branches: which one is
+  // larger changes from bar to bar.
+  return {std::max({a, b, c}), down < up ? up : 0, up < down ? down : 0};
 }
 
 int32_t DirectionalIndex(int32_t plus, int32_t minus) {
@@ -75,6 +70,13 @@ void CTechAnalysisDMI::Calc(std::span<const KLineRecord> records, int first, int
   }
   slot = 0;  // the oldest bar of the window
   const int64_t n2 = 2 * int64_t{n}, n3 = 3 * int64_t{n};
+  // ADX chains from bar to bar: the previous value stays in a register rather than making a
+  // round trip through the line. Below 2^21 bars (n - 1) × ADX + DI is a whole number under
+  // 2^52, exact in double, and the truncated double quotient of such a number by n is its
+  // integer quotient; the integer form keeps the int/double conversions off the chain.
+  const bool whole = n < (1 << 21);
+  const double keep = static_cast<double>(n - 1);
+  int32_t adx_prev = start > 0 ? adx[start - 1] : 0;
   for (int t = start; t < end; ++t) {
     if (t > start) {
       const Movement in = MovementOf(r[t], r[t - 1]);
@@ -102,10 +104,13 @@ void CTechAnalysisDMI::Calc(std::span<const KLineRecord> records, int first, int
       double sum = 0;
       for (int k = t - n + 1; k <= t; ++k) sum += DirectionalIndex(plus[k], minus[k]);
       adx[t] = Truncate(sum / n);
+    } else if (whole) {
+      adx[t] = static_cast<int32_t>(
+          ((n - 1) * int64_t{adx_prev} + DirectionalIndex(plus[t], minus[t])) / n);
     } else {
-      adx[t] = Truncate(
-          (static_cast<double>(n - 1) * adx[t - 1] + DirectionalIndex(plus[t], minus[t])) / n);
+      adx[t] = Truncate((keep * adx_prev + DirectionalIndex(plus[t], minus[t])) / n);
     }
+    adx_prev = adx[t];
     adxr[t] = t < n3 ? kUndefined : Truncate((adx[t - n] + adx[t]) * 0.5);
   }
 }

@@ -75,16 +75,12 @@ void CTechAnalysisRSI::Calc(std::span<const KLineRecord> records, int first, int
       }
       const double keep = keep_of[k];
       const double per_bar = per_bar_of[k];
-      if (d > 0) {
-        up = (static_cast<double>(d * 10) + keep * up) * per_bar;
-        down = keep * down * per_bar;
-      } else if (d < 0) {
-        up = keep * up * per_bar;
-        down = (static_cast<double>(-d * 10) + keep * down) * per_bar;
-      } else {
-        up = keep * up * per_bar;
-        down = keep * down * per_bar;
-      }
+      // The side without a move adds 0.0, which leaves keep × value as it is (both stay >= +0),
+      // so one formula without branches serves rises, falls and flat bars alike.
+      const double rise = d > 0 ? static_cast<double>(d * 10) : 0.0;
+      const double fall = d < 0 ? static_cast<double>(-d * 10) : 0.0;
+      up = (rise + keep * up) * per_bar;
+      down = (fall + keep * down) * per_bar;
       out = up + down == 0 ? 0 : Truncate((up * 100000.0 / (up + down) + 5.0) * 0.1);
     }
   }
