@@ -33,6 +33,14 @@ inline int32_t Narrow(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
+// a / d as C++ divides integers (truncated toward zero), for whole numbers with
+// |a| + |d| <= 2^53, d != 0, taken by the double divider, which is quicker than the integer one.
+// Both are exact in double; a quotient that is not whole lies at least 1/|d| from the next whole
+// number, more than the rounding can move it, so truncating the rounded quotient gives a / d.
+inline int64_t WholeQuotient(int64_t a, double d) {
+  return static_cast<int64_t>(static_cast<double>(a) / d);
+}
+
 // x > 0: truncate(x + 0.5), otherwise truncate(x - 0.5). The half takes the sign of x without a
 // branch (a sign that flips from bar to bar defeats prediction); at ±0 either half gives 0.
 inline int32_t RoundHalfAway(double x) {

@@ -35,10 +35,12 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
   int32_t* cr_line = lines_[0].data();
   int32_t* average_line[4];
   int64_t period[4], seed_bar[4];
+  double next_period[4];
   for (int j = 0; j < 4; ++j) {
     average_line[j] = lines_[j + 1].data();
     period[j] = params_[j + 1];
     seed_bar[j] = period[j] + n - 1;
+    next_period[j] = static_cast<double>(period[j] + 1);
   }
   for (int t = start; t < end; ++t) {
     if (t == end - 1) resume_.KeepBeforeLast(s);
@@ -84,8 +86,12 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
         s.average[j] = TruncateWide(s.cr_sum / static_cast<double>(m));
       } else {
         constexpr int64_t kSmall = int64_t{1} << 40;
-        if (m < (1 << 20) && cr < kSmall && cr > -kSmall && s.average[j] < kSmall &&
-            s.average[j] > -kSmall) {
+        const bool small =
+            cr < kSmall && cr > -kSmall && s.average[j] < kSmall && s.average[j] > -kSmall;
+        if (small && m < (1 << 11)) {
+          // Below 2^52: within the exact range of WholeQuotient.
+          s.average[j] = WholeQuotient(2 * cr + (m - 1) * s.average[j], next_period[j]);
+        } else if (small && m < (1 << 20)) {
           s.average[j] = (2 * cr + (m - 1) * s.average[j]) / (m + 1);  // stays below 2^61
         } else {
           s.average[j] = static_cast<int64_t>(

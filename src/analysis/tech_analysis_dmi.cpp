@@ -27,7 +27,9 @@ Movement MovementOf(const KLineRecord& bar, const KLineRecord& prev) {
 int32_t DirectionalIndex(int32_t plus, int32_t minus) {
   const int64_t total = std::llabs(int64_t{plus} + minus);
   if (total == 0) return 0;
-  return static_cast<int32_t>((std::llabs(int64_t{plus} - minus) * 10000) / total);
+  // Below 2^46 over at most 2^32: within the exact range of WholeQuotient.
+  return static_cast<int32_t>(
+      WholeQuotient(std::llabs(int64_t{plus} - minus) * 10000, static_cast<double>(total)));
 }
 
 }  // namespace
