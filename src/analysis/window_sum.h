@@ -10,6 +10,7 @@ namespace yilan::analysis {
 
 // Two doubles in one SSE2 register; the arithmetic of each lane is that of a scalar double.
 using DoublePair = double __attribute__((vector_size(16)));
+using MaskPair = unsigned long long __attribute__((vector_size(16)));
 
 inline DoublePair LoadPair(const double* p) {
   DoublePair v;
