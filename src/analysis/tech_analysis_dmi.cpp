@@ -79,7 +79,11 @@ void CTechAnalysisDMI::Calc(std::span<const KLineRecord> records, int first, int
   const bool whole = n < (1 << 21);
   const double keep = static_cast<double>(n - 1);
   int32_t adx_prev = start > 0 ? adx[start - 1] : 0;
-  for (int t = start; t < end; ++t) {
+  // Past bar 3n every line is defined and ADX only smooths: those bars run without the tests
+  // of the first ones.
+  const int64_t steady = std::max<int64_t>(start + 1, n3 + 1);
+  int t = start;
+  for (; t < end && (t < steady || !whole); ++t) {
     if (t > start) {
       const Movement in = MovementOf(r[t], r[t - 1]);
       const double range = static_cast<double>(in.range);
@@ -114,6 +118,33 @@ void CTechAnalysisDMI::Calc(std::span<const KLineRecord> records, int first, int
     }
     adx_prev = adx[t];
     adxr[t] = t < n3 ? kUndefined : Truncate((adx[t - n] + adx[t]) * 0.5);
+  }
+  for (; t < end; ++t) {
+    const Movement in = MovementOf(r[t], r[t - 1]);
+    const double range = static_cast<double>(in.range);
+    const double up = static_cast<double>(in.up);
+    const double down = static_cast<double>(in.down);
+    sum_range += range - ring[slot];
+    sum_up += up - ring[slot + 1];
+    sum_down += down - ring[slot + 2];
+    ring[slot] = range;
+    ring[slot + 1] = up;
+    ring[slot + 2] = down;
+    slot += 3;
+    if (slot == 3 * n) slot = 0;
+    int32_t p = 0, m = 0;
+    if (sum_range != 0) {
+      const double per_range = 1.0 / sum_range;
+      p = Truncate(per_range * sum_up * 10000.0);
+      m = Truncate(per_range * sum_down * 10000.0);
+    }
+    plus[t] = p;
+    minus[t] = m;
+    const int32_t a =
+        static_cast<int32_t>(((n - 1) * int64_t{adx_prev} + DirectionalIndex(p, m)) / n);
+    adx[t] = a;
+    adxr[t] = Truncate((adx[t - n] + a) * 0.5);
+    adx_prev = a;
   }
 }
 
