@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace yilan::analysis {
@@ -31,6 +32,21 @@ inline int64_t TruncateWide(double x) {
 inline int32_t Narrow(int64_t v) {
   if (v < std::numeric_limits<int32_t>::min() || v >= kUndefined) return kUndefined;
   return static_cast<int32_t>(v);
+}
+
+// Two doubles in one SSE2 register; the arithmetic of each lane is that of a scalar double. Two
+// independent divisions of a bar go to the divider as one: it takes a pair in the time of one.
+using DoublePair = double __attribute__((vector_size(16)));
+using MaskPair = unsigned long long __attribute__((vector_size(16)));
+
+inline DoublePair LoadPair(const double* p) {
+  DoublePair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void StorePair(double* p, DoublePair v) {
+  std::memcpy(p, &v, sizeof v);
 }
 
 // a / d as C++ divides integers (truncated toward zero), for whole numbers with

@@ -55,10 +55,11 @@ void CTechAnalysisRSI::Calc(std::span<const KLineRecord> records, int first, int
     s.fall[0] = (fall + keep0 * s.fall[0]) * per0;
     s.rise[1] = (rise + keep1 * s.rise[1]) * per1;
     s.fall[1] = (fall + keep1 * s.fall[1]) * per1;
-    for (int k = 0; k < 2; ++k) {
-      const double up = s.rise[k], down = s.fall[k];
-      line[k][t] = up + down == 0 ? 0 : Truncate((up * 100000.0 / (up + down) + 5.0) * 0.1);
-    }
+    // Both lines' quotients in one division; a zero total gives a quotient that is not used.
+    const DoublePair total = {s.rise[0] + s.fall[0], s.rise[1] + s.fall[1]};
+    const DoublePair q = DoublePair{s.rise[0] * 100000.0, s.rise[1] * 100000.0} / total;
+    line[0][t] = total[0] == 0 ? 0 : Truncate((q[0] + 5.0) * 0.1);
+    line[1][t] = total[1] == 0 ? 0 : Truncate((q[1] + 5.0) * 0.1);
   };
   State s;
   int t = resume_.Start(first, Epoch(), s);

@@ -4,23 +4,9 @@
 // results are those of one sum at a time.
 #pragma once
 
-#include <cstring>
+#include "analysis/indicator_math.h"
 
 namespace yilan::analysis {
-
-// Two doubles in one SSE2 register; the arithmetic of each lane is that of a scalar double.
-using DoublePair = double __attribute__((vector_size(16)));
-using MaskPair = unsigned long long __attribute__((vector_size(16)));
-
-inline DoublePair LoadPair(const double* p) {
-  DoublePair v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void StorePair(double* p, DoublePair v) {
-  std::memcpy(p, &v, sizeof v);
-}
 
 // out[i] = x[i] + x[i + 1] + ... + x[i + n - 1], summed from 0.0 left to right, for i < count.
 inline void OrderedWindowSums(const double* x, int n, int count, double* out) {
