@@ -46,11 +46,16 @@ void CTechAnalysisMIKE::Calc(std::span<const KLineRecord> records, int first, in
       // multiple of n plus S or 2S, so one floor division of S gives all six quotients; the
       // truncation toward zero is restored where the numerator is negative.
       const int64_t hh = highest[t], ll = lowest[t], w64 = n;
-      // Masks, not branches: whether twice the remainder passes n changes from bar to bar.
-      const int64_t borrow = (sum % w64) < 0 ? -1 : 0;
-      const int64_t q = sum / w64 + borrow, rem = sum % w64 + (w64 & borrow);
-      const int64_t carry = 2 * rem >= w64 ? -1 : 0;
-      const int64_t q2 = 2 * q - carry, rem2 = 2 * rem - (w64 & carry);
+      int64_t q = sum / w64, rem = sum % w64;
+      if (rem < 0) {
+        q -= 1;
+        rem += w64;
+      }
+      int64_t q2 = 2 * q, rem2 = 2 * rem;
+      if (rem2 >= w64) {
+        q2 += 1;
+        rem2 -= w64;
+      }
       // trunc((rem + (base) * n) / n) for 0 <= rem < n
       auto quotient = [](int64_t base, int64_t rest) { return base + (rest != 0 && base < 0); };
       out[0][t] = Narrow(quotient(q2 - ll, rem2));
