@@ -81,6 +81,21 @@ std::vector<KLineRecord> High(uint32_t seed, int n) {
   return bars;
 }
 
+// Each bar's low barely dips below the middle of the bar before while its high soars: ratios
+// of rises to falls (CR) run to billions, beyond what a line holds, while their averages go on.
+std::vector<KLineRecord> OneSided(int n) {
+  std::vector<KLineRecord> bars;
+  int64_t middle = 100000;
+  for (int t = 0; t < n; ++t) {
+    const auto low = static_cast<int32_t>(middle - (t % 3 == 0 ? 1 : 0));
+    const int32_t high = low + 200000 + (t * 7919) % 1000;
+    const int32_t close = low + (high - low) / 2 + t % 50;
+    bars.push_back({20200101, low + 10, high, low, close, 1000 + t, 0});
+    middle = (int64_t{high} + low) / 2;
+  }
+  return bars;
+}
+
 std::vector<DataSet> DataSets() {
   std::vector<DataSet> sets;
   for (uint32_t seed : {1u, 2u, 3u}) {
@@ -101,6 +116,7 @@ std::vector<DataSet> DataSets() {
     sets.push_back({"short" + std::to_string(n), Walk(9, n, 300)});
   sets.push_back({"wild", Wild(10, 900)});
   sets.push_back({"high", High(11, 700)});
+  sets.push_back({"one_sided", OneSided(600)});
   return sets;
 }
 
