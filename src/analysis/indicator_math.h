@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace yilan::analysis {
 
 // Marks a bar at which a line has no value; range scans, polylines and readouts skip it.
@@ -15,13 +19,32 @@ inline constexpr int32_t kUndefined = 0x7FFFFFFF;
 // Double to int32 toward zero. A value no int32 can hold (or NaN) becomes the undefined value:
 // a converted out-of-range double would be undefined behaviour and a meaningless number.
 inline int32_t Truncate(double x) {
+#if defined(__SSE2__)
+  // The conversion instruction answers INT32_MIN for every double it cannot convert, so the
+  // range is looked at only then: one test per value instead of two.
+  const int32_t v = _mm_cvttsd_si32(_mm_set_sd(x));
+  if (v != INT32_MIN) [[likely]] {
+    return v;
+  }
+  return x > -2147483649.0 && x < 2147483648.0 ? v : kUndefined;
+#else
   if (!(x > -2147483649.0 && x < 2147483648.0)) return kUndefined;
   return static_cast<int32_t>(x);
+#endif
 }
 
 // Double to int64 toward zero, clamped, for running values that may leave the int32 range
 // between bars but must keep their exact value for the next bar.
 inline int64_t TruncateWide(double x) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  // Within ±9.2e18 (a whole number in double) the conversion is the answer; INT64_MIN, the
+  // instruction's answer for NaN and beyond int64, lies outside, so one unsigned test decides.
+  constexpr int64_t kLimit = 9200000000000000000;
+  const int64_t v = _mm_cvttsd_si64(_mm_set_sd(x));
+  if (static_cast<uint64_t>(v) + (kLimit - 1) < 2 * static_cast<uint64_t>(kLimit) - 1) [[likely]] {
+    return v;
+  }
+#endif
   if (x != x) return 0;
   if (x >= 9.2e18) return static_cast<int64_t>(9.2e18);
   if (x <= -9.2e18) return static_cast<int64_t>(-9.2e18);
