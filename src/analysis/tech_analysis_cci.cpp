@@ -72,7 +72,15 @@ void CTechAnalysisCCI::Calc(std::span<const KLineRecord> records, int first, int
         deviation[i] = sum;
       }
     }
-    for (int i = 0; i < batch; ++i) {
+    // Two bars per division; a zero deviation gives a quotient that is not used.
+    int i = 0;
+    for (; i + 2 <= batch; i += 2) {
+      const DoublePair d = per_bar * LoadPair(deviation + i);
+      const DoublePair q = (LoadPair(typical + t + i) - LoadPair(mean + i)) * 100000.0 / (d * 15.0);
+      cci[t + i] = d[0] > 0 ? Truncate(q[0]) : 0;
+      cci[t + i + 1] = d[1] > 0 ? Truncate(q[1]) : 0;
+    }
+    for (; i < batch; ++i) {
       const double d = per_bar * deviation[i];
       cci[t + i] = d > 0 ? Truncate((typical[t + i] - mean[i]) * 100000.0 / (d * 15.0)) : 0;
     }
