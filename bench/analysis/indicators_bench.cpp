@@ -1,15 +1,21 @@
 // The indicator engine over daily bars: each class alone, the whole set of 22, a pass that only
-// sums the closes (the floor), and the update of the last bar after a pushed quote.
-// Counters: ns_per_bar for the full computations; set_over_floor is reported by the set.
+// sums the closes (the floor), and the update of the last bar after a pushed quote; the whole set
+// and the K-line page's three panes also beside the frozen engine of before the speed work, timed
+// in the same run. Counters: ns_per_bar for the full computations; set_over_floor is reported by
+// the set, reference_ns_per_bar and speedup by the comparisons.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "analysis/indicator_factory.h"
+#include "reference/indicator_factory.h"
 
 namespace yilan::analysis {
 namespace {
@@ -117,11 +123,96 @@ void BM_WholeSetLastBarUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeSetLastBarUpdate)->Arg(10000)->Arg(200000);
 
+template <class Indicator>
+using Maker = std::unique_ptr<Indicator> (*)(std::string_view);
+
+// The CPU time of this thread: other engineers' builds share the machine.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// CPU seconds per computation of `names` over `bars`, the best of `rounds` timed runs of `reps`.
+// The K-line page sizes the lines, computes every bar and finds the range of the visible ones.
+template <class Indicator, class Scale>
+double SecondsPerRecompute(Maker<Indicator> make, std::span<const std::string_view> names,
+                           const std::vector<KLineRecord>& bars, int reps, int rounds) {
+  const int n = static_cast<int>(bars.size());
+  std::vector<std::unique_ptr<Indicator>> set;
+  for (std::string_view name : names) set.push_back(make(name));
+  double best = 1e300;
+  for (int round = 0; round < rounds; ++round) {
+    const double start = ThreadSeconds();
+    for (int rep = 0; rep < reps; ++rep) {
+      for (auto& ind : set) {
+        ind->ResizeLines(n);
+        ind->Calc(bars, 0, n);
+        Scale scale;
+        ind->CalcRange(bars, scale, std::max(0, n - 120), n, true);
+      }
+      benchmark::ClobberMemory();
+    }
+    best = std::min(best, (ThreadSeconds() - start) / reps);
+  }
+  return best;
+}
+
+// The engine and the frozen one on the same bars, interleaved round by round so that a load
+// from elsewhere on the machine falls on both alike.
+void Compare(benchmark::State& state, std::span<const std::string_view> names, int reps) {
+  const int n = static_cast<int>(state.range(0));
+  const auto bars = Bars(n);
+  double engine = 0, frozen = 0;
+  for (auto _ : state) {
+    engine =
+        SecondsPerRecompute<CTechAnalysisObj, ValueScale>(&CreateIndicator, names, bars, reps, 3);
+    frozen =
+        SecondsPerRecompute<analysis_reference::CTechAnalysisObj, analysis_reference::ValueScale>(
+            &analysis_reference::CreateIndicator, names, bars, reps, 3);
+    state.SetIterationTime(engine);
+  }
+  state.counters["ns_per_bar"] = engine * 1e9 / n;
+  state.counters["reference_ns_per_bar"] = frozen * 1e9 / n;
+  state.counters["speedup"] = frozen / engine;
+}
+
+// The whole set of 22, recomputed from bar 0.
+void BM_WholeSetVsReference(benchmark::State& state) {
+  Compare(state, AllIndicatorNames(), 20);
+}
+BENCHMARK(BM_WholeSetVsReference)
+    ->Arg(10000)
+    ->Arg(200000)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
+
+// The K-line page's panes as it opens: candles with their averages, volume, MACD.
+void BM_ThreePaneRecomputeVsReference(benchmark::State& state) {
+  static constexpr std::string_view kPanes[] = {"KLINE", "VOL", "MACD"};
+  Compare(state, kPanes, 5);
+}
+BENCHMARK(BM_ThreePaneRecomputeVsReference)
+    ->Arg(200000)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
+
 int RegisterEach() {
   for (std::string_view name : AllIndicatorNames()) {
     benchmark::RegisterBenchmark(("BM_One/" + std::string(name)).c_str(), BM_One, name)
         ->Arg(10000)
         ->Arg(200000)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_OneVsReference/" + std::string(name)).c_str(),
+                                 [name](benchmark::State& state) {
+                                   const std::string_view one[] = {name};
+                                   Compare(state, one, 20);
+                                 })
+        ->Arg(10000)
+        ->UseManualTime()
+        ->Iterations(3)
         ->Unit(benchmark::kMicrosecond);
   }
   return 0;

@@ -22,6 +22,20 @@ void SimpleAverage(std::span<const KLineRecord> records, int n, int first, int e
   const int start = std::max(first, n - 1);
   for (int t = first; t < std::min(end, start); ++t) line[t] = kUndefined;
   if (start >= end) return;
+  if (n < (1 << 21)) {
+    // Below 2^21 bars the sum of n int32 values is a whole number under 2^52: exact in double,
+    // and the truncated double quotient of such a number by n is its integer quotient. The
+    // double division is the quicker of the two.
+    const double per = n;
+    double sum = 0;
+    for (int t = start - n + 1; t <= start; ++t) sum += r[t].*Field;
+    line[start] = static_cast<int32_t>(sum / per);
+    for (int t = start + 1; t < end; ++t) {
+      sum += static_cast<double>(r[t].*Field - int64_t{r[t - n].*Field});
+      line[t] = static_cast<int32_t>(sum / per);
+    }
+    return;
+  }
   int64_t sum = 0;
   for (int t = start - n + 1; t <= start; ++t) sum += r[t].*Field;
   line[start] = static_cast<int32_t>(sum / n);

@@ -15,14 +15,9 @@ int64_t SwingIndex(const KLineRecord& bar, const KLineRecord& prev) {
   const int64_t d = std::llabs(int64_t{prev.close} - prev.open);
   const int64_t x = bar.close + (int64_t{bar.close} - bar.open) / 2 - prev.open;
   const int64_t k = std::max(a, b);
-  int64_t range;
-  if (std::max(a, b) < e) {
-    range = e + d / 4;
-  } else if (a >= b) {
-    range = a + b / 2 + d / 4;
-  } else {
-    range = b + a / 2 + d / 4;
-  }
+  // Selects, not branches: which difference is largest changes from bar to bar.
+  const int64_t larger_first = a >= b ? a + b / 2 : b + a / 2;
+  const int64_t range = (k < e ? e : larger_first) + d / 4;
   if (3 * range == 0) return 0;
   return TruncateWide(static_cast<double>(k) * static_cast<double>(x) * 50.0 /
                       static_cast<double>(3 * range));

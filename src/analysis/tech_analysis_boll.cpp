@@ -12,6 +12,53 @@ CTechAnalysisBOLL::CTechAnalysisBOLL() {
   SetRange(RangeRule::kPriceAndLines, ValueUnit::kPaneUnit);
 }
 
+// Closes within 2^21 of each other: measured from the lowest close K, with D = C - K, the total
+// is Σ D² - (M - K) × (2 Σ D - n (M - K)), every term of which 64 bits hold for n below 2^19.
+// The same whole number as the wide form gives, with no 128-bit arithmetic.
+void CTechAnalysisBOLL::CalcNarrow(const KLineRecord* r, int n, double width, int start, int end,
+                                   int32_t base) {
+  int32_t* mb = lines_[0].data();
+  int32_t* up = lines_[1].data();
+  int32_t* down = lines_[2].data();
+  double sum = 0;
+  int64_t offset_sum = 0, square_sum = 0;
+  for (int k = start - n + 1; k < start; ++k) {
+    const int64_t d = int64_t{r[k].close} - base;
+    sum += r[k].close;
+    offset_sum += d;
+    square_sum += d * d;
+  }
+  constexpr int64_t kExact = int64_t{1} << 53;
+  for (int t = start; t < end; ++t) {
+    const int64_t in = int64_t{r[t].close} - base;
+    sum += r[t].close;
+    offset_sum += in;
+    square_sum += in * in;
+    if (t > start) {
+      const int64_t out = int64_t{r[t - n].close} - base;
+      sum -= r[t - n].close;
+      offset_sum -= out;
+      square_sum -= out * out;
+    }
+    const int64_t middle = static_cast<int64_t>(sum / n);
+    const int64_t shift = middle - base;
+    const int64_t exact = square_sum - shift * (2 * offset_sum - int64_t{n} * shift);
+    double squares = 0;
+    if (exact < kExact) {
+      squares = static_cast<double>(exact);
+    } else {
+      for (int k = t - n + 1; k <= t; ++k) {
+        const double d = static_cast<double>(r[k].close - middle);
+        squares += d * d;
+      }
+    }
+    const int64_t band = TruncateWide(width * std::sqrt(squares / n));
+    mb[t] = static_cast<int32_t>(middle);
+    up[t] = Narrow(middle + band);
+    down[t] = Narrow(middle - band);
+  }
+}
+
 void CTechAnalysisBOLL::Calc(std::span<const KLineRecord> records, int first, int end) {
   if (!CanCalc(records, first, end, true)) return;
   const KLineRecord* r = records.data();
@@ -27,6 +74,16 @@ void CTechAnalysisBOLL::Calc(std::span<const KLineRecord> records, int first, in
   // own middle are whole numbers too: while their total stays below 2^53 every term and partial
   // sum is exact in double, so the total follows exactly from the sliding sums of the closes and
   // of their squares. A larger total is summed afresh, oldest close first.
+  const int from = start - n + 1;
+  int32_t lowest = r[from].close, highest = lowest;
+  for (int k = from + 1; k < end; ++k) {
+    lowest = std::min(lowest, r[k].close);
+    highest = std::max(highest, r[k].close);
+  }
+  if (n < (1 << 19) && int64_t{highest} - lowest < (1 << 21)) {
+    CalcNarrow(r, n, width, start, end, lowest);
+    return;
+  }
   double sum = 0;
   int64_t close_sum = 0;
   __int128 square_sum = 0;

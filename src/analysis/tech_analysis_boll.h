@@ -11,6 +11,9 @@ class CTechAnalysisBOLL final : public CTechAnalysisObj {
   void Calc(std::span<const KLineRecord> records, int first, int end) override;
 
  private:
+  // Bars [start, end) whose closes (from start - n + 1 on) all lie within 2^21 of `base`, the
+  // lowest of them, with n below 2^19.
+  void CalcNarrow(const KLineRecord* r, int n, double width, int start, int end, int32_t base);
 };
 
 }  // namespace yilan::analysis

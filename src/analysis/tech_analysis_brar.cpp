@@ -16,10 +16,6 @@ Pressure PressureOf(const KLineRecord& bar, const KLineRecord& prev) {
           static_cast<double>(std::max<int64_t>(0, int64_t{bar.open} - bar.low))};
 }
 
-int32_t Ratio(double a, double b) {
-  return a != 0 && b != 0 ? Truncate(a / b * 20000.0) : 0;
-}
-
 }  // namespace
 
 CTechAnalysisBRAR::CTechAnalysisBRAR() {
@@ -69,8 +65,10 @@ void CTechAnalysisBRAR::Calc(std::span<const KLineRecord> records, int first, in
       out[3] = in.pull;
       if (++oldest == n) oldest = 0;
     }
-    br[t] = Ratio(sum.rise, sum.fall);
-    ar[t] = Ratio(sum.push, sum.pull);
+    // Both quotients in one division; a zero sum gives a quotient that is not used.
+    const DoublePair q = DoublePair{sum.rise, sum.push} / DoublePair{sum.fall, sum.pull};
+    br[t] = sum.rise != 0 && sum.fall != 0 ? Truncate(q[0] * 20000.0) : 0;
+    ar[t] = sum.push != 0 && sum.pull != 0 ? Truncate(q[1] * 20000.0) : 0;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/window_sum.h"
+
 namespace yilan::analysis {
 namespace {
 
@@ -36,37 +38,49 @@ void CTechAnalysisCCI::Calc(std::span<const KLineRecord> records, int first, int
   // The mean uses the integer quarter of each bar: whole numbers, so its sum slides.
   double quarter_sum = 0;
   for (int k = from; k < start; ++k) quarter_sum += static_cast<double>(PriceSum(r[k]) / 4);
-  // Means first (the sum slides bar by bar), then the deviations of four windows side by side,
-  // each summed in its own order, so the results are those of one window at a time.
-  double mean[4];
-  for (int t = start; t < end; t += 4) {
-    const int batch = std::min(4, end - t);
+  // Means first (the sum slides bar by bar), then the deviations of sixteen windows side by
+  // side, two to a vector register, each summed in its own order, so the results are those of
+  // one window at a time.
+  constexpr int kWindows = 16;
+  alignas(16) double mean[kWindows];
+  alignas(16) double deviation[kWindows];
+  const DoublePair sign_bit = {-0.0, -0.0};
+  for (int t = start; t < end; t += kWindows) {
+    const int batch = std::min(kWindows, end - t);
     for (int i = 0; i < batch; ++i) {
       quarter_sum += static_cast<double>(PriceSum(r[t + i]) / 4);
       if (t + i > start) quarter_sum -= static_cast<double>(PriceSum(r[t + i - n]) / 4);
       mean[i] = per_bar * quarter_sum;
     }
-    double deviation[4] = {0, 0, 0, 0};
     const double* p = typical + (t - n + 1);
-    if (batch == 4) {
-      const double m0 = mean[0], m1 = mean[1], m2 = mean[2], m3 = mean[3];
-      double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-      for (int j = 0; j < n; ++j) {
-        a0 += std::fabs(p[j] - m0);
-        a1 += std::fabs(p[j + 1] - m1);
-        a2 += std::fabs(p[j + 2] - m2);
-        a3 += std::fabs(p[j + 3] - m3);
+    if (batch == kWindows) {
+      DoublePair a[8] = {}, m[8];
+      for (int k = 0; k < 8; ++k) m[k] = LoadPair(mean + 2 * k);
+      for (int j = 0; j < n; ++j, ++p) {
+        // |x| by clearing the sign bit, as fabs does.
+        for (int k = 0; k < 8; ++k) {
+          const DoublePair x = LoadPair(p + 2 * k) - m[k];
+          a[k] += __builtin_bit_cast(DoublePair, __builtin_bit_cast(MaskPair, x) &
+                                                     ~__builtin_bit_cast(MaskPair, sign_bit));
+        }
       }
-      deviation[0] = a0;
-      deviation[1] = a1;
-      deviation[2] = a2;
-      deviation[3] = a3;
+      for (int k = 0; k < 8; ++k) StorePair(deviation + 2 * k, a[k]);
     } else {
       for (int i = 0; i < batch; ++i) {
-        for (int j = 0; j < n; ++j) deviation[i] += std::fabs(p[i + j] - mean[i]);
+        double sum = 0;
+        for (int j = 0; j < n; ++j) sum += std::fabs(p[i + j] - mean[i]);
+        deviation[i] = sum;
       }
     }
-    for (int i = 0; i < batch; ++i) {
+    // Two bars per division; a zero deviation gives a quotient that is not used.
+    int i = 0;
+    for (; i + 2 <= batch; i += 2) {
+      const DoublePair d = per_bar * LoadPair(deviation + i);
+      const DoublePair q = (LoadPair(typical + t + i) - LoadPair(mean + i)) * 100000.0 / (d * 15.0);
+      cci[t + i] = d[0] > 0 ? Truncate(q[0]) : 0;
+      cci[t + i + 1] = d[1] > 0 ? Truncate(q[1]) : 0;
+    }
+    for (; i < batch; ++i) {
       const double d = per_bar * deviation[i];
       cci[t + i] = d > 0 ? Truncate((typical[t + i] - mean[i]) * 100000.0 / (d * 15.0)) : 0;
     }

@@ -3,6 +3,15 @@
 #include <algorithm>
 
 namespace yilan::analysis {
+namespace {
+
+// Below 2^40 in magnitude: with a period below 2^11 an average's numerator stays below 2^52.
+bool Small(int64_t v) {
+  constexpr int64_t kSmall = int64_t{1} << 40;
+  return v < kSmall && v > -kSmall;
+}
+
+}  // namespace
 
 CTechAnalysisCR::CTechAnalysisCR() {
   ResetIndicator("CR", 5, 5, 0);
@@ -35,11 +44,17 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
   int32_t* cr_line = lines_[0].data();
   int32_t* average_line[4];
   int64_t period[4], seed_bar[4];
+  double next_period[4];
   for (int j = 0; j < 4; ++j) {
     average_line[j] = lines_[j + 1].data();
     period[j] = params_[j + 1];
     seed_bar[j] = period[j] + n - 1;
+    next_period[j] = static_cast<double>(period[j] + 1);
   }
+  const int64_t last_seed = std::max({seed_bar[0], seed_bar[1], seed_bar[2], seed_bar[3]});
+  const bool quick_periods = std::max({period[0], period[1], period[2], period[3]}) < (1 << 11);
+  const DoublePair next_period01 = {next_period[0], next_period[1]};
+  const DoublePair next_period23 = {next_period[2], next_period[3]};
   for (int t = start; t < end; ++t) {
     if (t == end - 1) resume_.KeepBeforeLast(s);
     if (t < n) {
@@ -73,6 +88,23 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
     const int64_t cr = down != 0 ? TruncateWide(up / down * 10000.0) : 0;
     cr_line[t] = Narrow(cr);
     s.cr_sum += static_cast<double>(cr);
+    if (t > last_seed && quick_periods && Small(cr) && Small(s.average[0]) && Small(s.average[1]) &&
+        Small(s.average[2]) && Small(s.average[3])) {
+      // Every average smooths and every numerator is a whole number below 2^52: the four
+      // quotients of WholeQuotient in two vector divisions.
+      int64_t a[4];
+      for (int j = 0; j < 4; ++j) a[j] = 2 * cr + (period[j] - 1) * s.average[j];
+      const DoublePair q01 =
+          DoublePair{static_cast<double>(a[0]), static_cast<double>(a[1])} / next_period01;
+      const DoublePair q23 =
+          DoublePair{static_cast<double>(a[2]), static_cast<double>(a[3])} / next_period23;
+      s.average[0] = static_cast<int64_t>(q01[0]);
+      s.average[1] = static_cast<int64_t>(q01[1]);
+      s.average[2] = static_cast<int64_t>(q23[0]);
+      s.average[3] = static_cast<int64_t>(q23[1]);
+      for (int j = 0; j < 4; ++j) average_line[j][t] = Narrow(s.average[j]);
+      continue;
+    }
     for (int j = 0; j < 4; ++j) {
       const int64_t m = period[j];
       int32_t& out = average_line[j][t];
@@ -84,8 +116,12 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
         s.average[j] = TruncateWide(s.cr_sum / static_cast<double>(m));
       } else {
         constexpr int64_t kSmall = int64_t{1} << 40;
-        if (m < (1 << 20) && cr < kSmall && cr > -kSmall && s.average[j] < kSmall &&
-            s.average[j] > -kSmall) {
+        const bool small =
+            cr < kSmall && cr > -kSmall && s.average[j] < kSmall && s.average[j] > -kSmall;
+        if (small && m < (1 << 11)) {
+          // Below 2^52: within the exact range of WholeQuotient.
+          s.average[j] = WholeQuotient(2 * cr + (m - 1) * s.average[j], next_period[j]);
+        } else if (small && m < (1 << 20)) {
           s.average[j] = (2 * cr + (m - 1) * s.average[j]) / (m + 1);  // stays below 2^61
         } else {
           s.average[j] = static_cast<int64_t>(

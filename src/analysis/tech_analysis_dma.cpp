@@ -34,12 +34,14 @@ void CTechAnalysisDMA::Calc(std::span<const KLineRecord> records, int first, int
   const int64_t ama_start = int64_t{p0} + p1 - 2;
   double sum_dma = 0;
   int undefined_in_window = 0;
+  const DoublePair periods = {static_cast<double>(p0), static_cast<double>(p1)};
   for (int t = start; t < end; ++t) {
     if (t > start) {
       sum_short += static_cast<double>(r[t].close) - r[t - p0].close;
       sum_long += static_cast<double>(r[t].close) - r[t - p1].close;
     }
-    dma[t] = Truncate(sum_short / p0 - sum_long / p1);
+    const DoublePair averages = DoublePair{sum_short, sum_long} / periods;
+    dma[t] = Truncate(averages[0] - averages[1]);
     if (t < ama_start) {
       ama[t] = kUndefined;
       continue;

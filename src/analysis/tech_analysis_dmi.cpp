@@ -17,22 +17,19 @@ Movement MovementOf(const KLineRecord& bar, const KLineRecord& prev) {
   const int64_t a = std::llabs(int64_t{bar.high} - prev.close);
   const int64_t b = std::llabs(int64_t{bar.high} - bar.low);
   const int64_t c = std::llabs(int64_t{bar.low} - prev.close);
-  Movement m{std::max({a, b, c}), std::max<int64_t>(0, int64_t{bar.high} - prev.high),
-             std::max<int64_t>(0, int64_t{prev.low} - bar.low)};
-  if (m.down < m.up) {
-    m.down = 0;
-  } else if (m.up < m.down) {
-    m.up = 0;
-  } else {
-    m.up = m.down = 0;
-  }
-  return m;
+  const int64_t up = std::max<int64_t>(0, int64_t{bar.high} - prev.high);
+  const int64_t down = std::max<int64_t>(0, int64_t{prev.low} - bar.low);
+  // Only the larger move counts, neither when they tie; selects, not branches: which one is
+  // larger changes from bar to bar.
+  return {std::max({a, b, c}), down < up ? up : 0, up < down ? down : 0};
 }
 
 int32_t DirectionalIndex(int32_t plus, int32_t minus) {
   const int64_t total = std::llabs(int64_t{plus} + minus);
   if (total == 0) return 0;
-  return static_cast<int32_t>((std::llabs(int64_t{plus} - minus) * 10000) / total);
+  // Below 2^46 over at most 2^32: within the exact range of WholeQuotient.
+  return static_cast<int32_t>(
+      WholeQuotient(std::llabs(int64_t{plus} - minus) * 10000, static_cast<double>(total)));
 }
 
 }  // namespace
@@ -75,7 +72,18 @@ void CTechAnalysisDMI::Calc(std::span<const KLineRecord> records, int first, int
   }
   slot = 0;  // the oldest bar of the window
   const int64_t n2 = 2 * int64_t{n}, n3 = 3 * int64_t{n};
-  for (int t = start; t < end; ++t) {
+  // ADX chains from bar to bar: the previous value stays in a register rather than making a
+  // round trip through the line. Below 2^21 bars (n - 1) × ADX + DI is a whole number under
+  // 2^52, exact in double, and the truncated double quotient of such a number by n is its
+  // integer quotient; the integer form keeps the int/double conversions off the chain.
+  const bool whole = n < (1 << 21);
+  const double keep = static_cast<double>(n - 1);
+  int32_t adx_prev = start > 0 ? adx[start - 1] : 0;
+  // Past bar 3n every line is defined and ADX only smooths: those bars run without the tests
+  // of the first ones.
+  const int64_t steady = std::max<int64_t>(start + 1, n3 + 1);
+  int t = start;
+  for (; t < end && (t < steady || !whole); ++t) {
     if (t > start) {
       const Movement in = MovementOf(r[t], r[t - 1]);
       const double range = static_cast<double>(in.range);
@@ -102,11 +110,41 @@ void CTechAnalysisDMI::Calc(std::span<const KLineRecord> records, int first, int
       double sum = 0;
       for (int k = t - n + 1; k <= t; ++k) sum += DirectionalIndex(plus[k], minus[k]);
       adx[t] = Truncate(sum / n);
+    } else if (whole) {
+      adx[t] = static_cast<int32_t>(
+          ((n - 1) * int64_t{adx_prev} + DirectionalIndex(plus[t], minus[t])) / n);
     } else {
-      adx[t] = Truncate(
-          (static_cast<double>(n - 1) * adx[t - 1] + DirectionalIndex(plus[t], minus[t])) / n);
+      adx[t] = Truncate((keep * adx_prev + DirectionalIndex(plus[t], minus[t])) / n);
     }
+    adx_prev = adx[t];
     adxr[t] = t < n3 ? kUndefined : Truncate((adx[t - n] + adx[t]) * 0.5);
+  }
+  for (; t < end; ++t) {
+    const Movement in = MovementOf(r[t], r[t - 1]);
+    const double range = static_cast<double>(in.range);
+    const double up = static_cast<double>(in.up);
+    const double down = static_cast<double>(in.down);
+    sum_range += range - ring[slot];
+    sum_up += up - ring[slot + 1];
+    sum_down += down - ring[slot + 2];
+    ring[slot] = range;
+    ring[slot + 1] = up;
+    ring[slot + 2] = down;
+    slot += 3;
+    if (slot == 3 * n) slot = 0;
+    int32_t p = 0, m = 0;
+    if (sum_range != 0) {
+      const double per_range = 1.0 / sum_range;
+      p = Truncate(per_range * sum_up * 10000.0);
+      m = Truncate(per_range * sum_down * 10000.0);
+    }
+    plus[t] = p;
+    minus[t] = m;
+    const int32_t a =
+        static_cast<int32_t>(((n - 1) * int64_t{adx_prev} + DirectionalIndex(p, m)) / n);
+    adx[t] = a;
+    adxr[t] = Truncate((adx[t - n] + a) * 0.5);
+    adx_prev = a;
   }
 }
 

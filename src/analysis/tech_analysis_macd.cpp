@@ -33,8 +33,21 @@ void CTechAnalysisMACD::Calc(std::span<const KLineRecord> records, int first, in
   int32_t* dif_line = lines_[0].data();
   int32_t* signal_line = lines_[1].data();
   int32_t* bar_line = lines_[2].data();
+  // Past every seed bar the three averages only smooth, with no per-bar tests.
+  const int64_t steady = std::max({p0, p1, signal_start + 1});
+  auto smooth = [&](int t, State& s) {
+    const double price = (2.0 * r[t].close + r[t].low + r[t].high) * 0.25;
+    s.fast = (price - s.fast) * kFastFactor + s.fast;
+    s.slow = (price - s.slow) * kSlowFactor + s.slow;
+    const double dif = s.fast - s.slow;
+    dif_line[t] = RoundHalfAway(dif);
+    s.signal = (dif - s.signal) * kSignalFactor + s.signal;
+    signal_line[t] = RoundHalfAway(s.signal);
+    bar_line[t] = RoundHalfAway((dif - s.signal) * 2.0);
+  };
   State s;
-  for (int t = resume_.Start(first, Epoch(), s); t < end; ++t) {
+  int t = resume_.Start(first, Epoch(), s);
+  for (; t < end && t < steady; ++t) {
     if (t == end - 1) resume_.KeepBeforeLast(s);
     const double price = (2.0 * r[t].close + r[t].low + r[t].high) * 0.25;
     if (t < p0 - 1) {
@@ -72,6 +85,11 @@ void CTechAnalysisMACD::Calc(std::span<const KLineRecord> records, int first, in
     }
     signal_line[t] = RoundHalfAway(s.signal);
     bar_line[t] = RoundHalfAway((dif - s.signal) * 2.0);
+  }
+  for (; t < end - 1; ++t) smooth(t, s);
+  if (t == end - 1) {
+    resume_.KeepBeforeLast(s);
+    smooth(t, s);
   }
   resume_.KeepEnd(end, Epoch(), s);
 }

@@ -27,11 +27,10 @@ void CTechAnalysisOBV::Calc(std::span<const KLineRecord> records, int first, int
       s.obv = 0;
     } else {
       const int64_t step = TruncateWide(static_cast<double>(r[t].close) * r[t].volume * 0.000001);
-      if (r[t].close > r[t - 1].close) {
-        s.obv += step;
-      } else if (r[t].close < r[t - 1].close) {
-        s.obv -= step;
-      }
+      // Selects, not branches: the close's move is unpredictable.
+      const int64_t rise = r[t].close > r[t - 1].close ? step : 0;
+      const int64_t fall = r[t].close < r[t - 1].close ? step : 0;
+      s.obv += rise - fall;
     }
     obv[t] = Narrow(s.obv);
   }

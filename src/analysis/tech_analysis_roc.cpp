@@ -23,7 +23,8 @@ void CTechAnalysisROC::Calc(std::span<const KLineRecord> records, int first, int
     // (about 215 yuan at the usual divisor); it is formed in 64 bits, and a rate no int32
     // holds (a tiny close n bars back) is shown as undefined.
     const int64_t base = r[t - n].close;
-    roc[t] = Narrow(((r[t].close - base) * 10000) / base);
+    // |numerator| < 2^46 and |base| < 2^31: within the exact range of WholeQuotient.
+    roc[t] = Narrow(WholeQuotient((r[t].close - base) * 10000, static_cast<double>(base)));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/tech_analysis_rsi.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace yilan::analysis {
@@ -42,8 +43,27 @@ void CTechAnalysisRSI::Calc(std::span<const KLineRecord> records, int first, int
     per_bar_of[k] = 1.0 / static_cast<double>(period[k]);
     line[k] = lines_[k].data();
   }
+  // Past both seed bars both lines only smooth: the same formulas without the per-bar tests.
+  const int64_t steady = std::max(period[0], period[1]) + 1;
+  const double keep0 = keep_of[0], keep1 = keep_of[1];
+  const double per0 = per_bar_of[0], per1 = per_bar_of[1];
+  auto smooth = [&](int t, State& s) {
+    const int64_t d = int64_t{r[t].close} - r[t - 1].close;
+    const double rise = d > 0 ? static_cast<double>(d * 10) : 0.0;
+    const double fall = d < 0 ? static_cast<double>(-d * 10) : 0.0;
+    s.rise[0] = (rise + keep0 * s.rise[0]) * per0;
+    s.fall[0] = (fall + keep0 * s.fall[0]) * per0;
+    s.rise[1] = (rise + keep1 * s.rise[1]) * per1;
+    s.fall[1] = (fall + keep1 * s.fall[1]) * per1;
+    // Both lines' quotients in one division; a zero total gives a quotient that is not used.
+    const DoublePair total = {s.rise[0] + s.fall[0], s.rise[1] + s.fall[1]};
+    const DoublePair q = DoublePair{s.rise[0] * 100000.0, s.rise[1] * 100000.0} / total;
+    line[0][t] = total[0] == 0 ? 0 : Truncate((q[0] + 5.0) * 0.1);
+    line[1][t] = total[1] == 0 ? 0 : Truncate((q[1] + 5.0) * 0.1);
+  };
   State s;
-  for (int t = resume_.Start(first, Epoch(), s); t < end; ++t) {
+  int t = resume_.Start(first, Epoch(), s);
+  for (; t < end && t < steady; ++t) {
     if (t == end - 1) resume_.KeepBeforeLast(s);
     if (t == 0) {
       line[0][0] = line[1][0] = kUndefined;
@@ -75,18 +95,19 @@ void CTechAnalysisRSI::Calc(std::span<const KLineRecord> records, int first, int
       }
       const double keep = keep_of[k];
       const double per_bar = per_bar_of[k];
-      if (d > 0) {
-        up = (static_cast<double>(d * 10) + keep * up) * per_bar;
-        down = keep * down * per_bar;
-      } else if (d < 0) {
-        up = keep * up * per_bar;
-        down = (static_cast<double>(-d * 10) + keep * down) * per_bar;
-      } else {
-        up = keep * up * per_bar;
-        down = keep * down * per_bar;
-      }
+      // The side without a move adds 0.0, which leaves keep × value as it is (both stay >= +0),
+      // so one formula without branches serves rises, falls and flat bars alike.
+      const double rise = d > 0 ? static_cast<double>(d * 10) : 0.0;
+      const double fall = d < 0 ? static_cast<double>(-d * 10) : 0.0;
+      up = (rise + keep * up) * per_bar;
+      down = (fall + keep * down) * per_bar;
       out = up + down == 0 ? 0 : Truncate((up * 100000.0 / (up + down) + 5.0) * 0.1);
     }
+  }
+  for (; t < end - 1; ++t) smooth(t, s);
+  if (t == end - 1) {
+    resume_.KeepBeforeLast(s);
+    smooth(t, s);
   }
   resume_.KeepEnd(end, Epoch(), s);
 }

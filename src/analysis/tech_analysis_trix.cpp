@@ -23,6 +23,7 @@ void CTechAnalysisTRIX::Calc(std::span<const KLineRecord> records, int first, in
   int32_t* tma = lines_[1].data();
   State s;
   const int start = resume_.Start(first, Epoch(), s);
+  int64_t prev = start > 0 ? trix[start - 1] : 0;  // kept in a register along the chain
   // Each average moves toward the close by at most the whole gap, so they stay within the range
   // of the closes; 64 bits only keep 2 × gap from overflowing.
   for (int t = start; t < end; ++t) {
@@ -30,12 +31,13 @@ void CTechAnalysisTRIX::Calc(std::span<const KLineRecord> records, int first, in
     if (t == 0) {
       s.e1 = s.e2 = r[0].close;
       trix[0] = r[0].close;
+      prev = r[0].close;
       continue;
     }
     const int64_t d = (2 * (r[t].close - s.e1)) / c;
     const int64_t e = (2 * (s.e1 + d - s.e2)) / c;
-    const int64_t prev = trix[t - 1];
     trix[t] = static_cast<int32_t>(prev + (2 * (s.e2 + e - prev)) / c);
+    prev = trix[t];
     s.e1 += d;
     s.e2 += e;
   }

@@ -19,6 +19,42 @@ void CTechAnalysisVR::Calc(std::span<const KLineRecord> records, int first, int 
   const int start = std::max(first, n);
   for (int t = first; t < std::min(end, start); ++t) vr[t] = kUndefined;
   if (start >= end) return;
+  if (n < (1 << 21)) {
+    // Below 2^21 bars every sum (a window and one more volume) stays under 2^53: the sums in
+    // double are exact, so 64-bit sums give them exactly. Each volume is added to all three
+    // sums, masked to 0 where it does not belong, since the close's move is unpredictable.
+    const auto share = [&](int k, int64_t& up, int64_t& down, int64_t& flat) {
+      const int64_t v = r[k].volume;
+      const bool rise = r[k].close > r[k - 1].close;
+      const bool fall = r[k].close < r[k - 1].close;
+      up = rise ? v : 0;
+      down = fall ? v : 0;
+      flat = rise || fall ? 0 : v;
+    };
+    int64_t up = 0, down = 0, flat = 0, u, d, f;
+    for (int k = start - n + 1; k <= start; ++k) {
+      share(k, u, d, f);
+      up += u;
+      down += d;
+      flat += f;
+    }
+    for (int t = start; t < end; ++t) {
+      if (t > start) {
+        share(t, u, d, f);
+        up += u;
+        down += d;
+        flat += f;
+        share(t - n, u, d, f);
+        up -= u;
+        down -= d;
+        flat -= f;
+      }
+      const double half_flat = static_cast<double>(flat) * 0.5;
+      const double q = half_flat + static_cast<double>(down);
+      vr[t] = q != 0 ? Truncate((half_flat + static_cast<double>(up)) * 10000.0 / q) : 0;
+    }
+    return;
+  }
   // Volumes are whole numbers: the three sums in double are exact and slide.
   double sums[3] = {0, 0, 0};  // up, down, flat
   auto add = [&](int k, double sign) {

@@ -26,7 +26,22 @@ void CTechAnalysisWVAD::Calc(std::span<const KLineRecord> records, int first, in
   terms_.resize(static_cast<size_t>(end - from) + static_cast<size_t>(count));
   double* term = terms_.data();
   double* sums = term + (end - from);
-  for (int k = from; k < end; ++k) {
+  // Two bars per division; a bar with high = low divides by 1 and keeps its term 0.
+  int k = from;
+  for (; k + 2 <= end; k += 2) {
+    const int64_t range0 = int64_t{r[k].high} - r[k].low;
+    const int64_t range1 = int64_t{r[k + 1].high} - r[k + 1].low;
+    const DoublePair moves = {static_cast<double>(int64_t{r[k].close} - r[k].open),
+                              static_cast<double>(int64_t{r[k + 1].close} - r[k + 1].open)};
+    const DoublePair ranges = {range0 == 0 ? 1.0 : static_cast<double>(range0),
+                               range1 == 0 ? 1.0 : static_cast<double>(range1)};
+    const DoublePair volumes = {static_cast<double>(r[k].volume),
+                                static_cast<double>(r[k + 1].volume)};
+    const DoublePair terms = moves / ranges * volumes;
+    term[k - from] = range0 == 0 ? 0.0 : terms[0];
+    term[k + 1 - from] = range1 == 0 ? 0.0 : terms[1];
+  }
+  for (; k < end; ++k) {
     const int64_t range = int64_t{r[k].high} - r[k].low;
     term[k - from] = range == 0 ? 0.0
                                 : static_cast<double>(int64_t{r[k].close} - r[k].open) /

@@ -1,0 +1,34 @@
+// The simple moving average of one bar field, shared by the price averages over the candles
+// (KLINE) and the volume averages over the volume bars (VOL).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+#include "reference/indicator_math.h"
+#include "reference/kline_record.h"
+
+namespace yilan::analysis_reference {
+
+// Fills line[first, end) with the int32 average of `Field` over the n bars ending at each bar;
+// bars before the first full window are undefined. n must be at least 1: what a shorter period
+// means is each indicator's own rule. The sum of n int32 values can leave int32 (index volumes
+// in lots reach 10^9 a day, long periods of high prices), so it is kept in 64 bits; the average
+// of int32 values always fits. The sum slides: integer sums are exact in any order.
+template <int32_t KLineRecord::*Field>
+void SimpleAverage(std::span<const KLineRecord> records, int n, int first, int end, int32_t* line) {
+  const KLineRecord* r = records.data();
+  const int start = std::max(first, n - 1);
+  for (int t = first; t < std::min(end, start); ++t) line[t] = kUndefined;
+  if (start >= end) return;
+  int64_t sum = 0;
+  for (int t = start - n + 1; t <= start; ++t) sum += r[t].*Field;
+  line[start] = static_cast<int32_t>(sum / n);
+  for (int t = start + 1; t < end; ++t) {
+    sum += r[t].*Field - int64_t{r[t - n].*Field};
+    line[t] = static_cast<int32_t>(sum / n);
+  }
+}
+
+}  // namespace yilan::analysis_reference
