@@ -165,6 +165,30 @@ TEST_F(StockTrendTest, OpeningShowsTodayAndEnterOnAPastBarShowsThatDay) {
   EXPECT_EQ(trend->volume_pane()->count(), trend->series().count());
 }
 
+// A double click on the chart with no pane pressed yet asks for the cursor bar's day, as Enter
+// does; once a pane took a press, the double click is that pane's (its parameters).
+TEST_F(StockTrendTest, DoubleClickOutsideAnyPaneShowsTheCursorsDay) {
+  Start(kAt1510);
+  CTechAnalisysPageView* page = Open();
+  Answer(page);
+  KLineChart* chart = page->chart();
+  const auto& records = chart->series().records();
+  ASSERT_GT(records.size(), 10u);
+  const size_t sent = frame.requests.size();
+  chart->MoveCursor(0, page);
+  chart->OnDoubleClick(1, page);
+  EXPECT_EQ(frame.requests.size(), sent) << "bar 0 has no day before it to show";
+  const int bar = static_cast<int>(records.size()) - 3;
+  chart->MoveCursor(bar, page);
+  chart->OnDoubleClick(1, page);
+  ASSERT_EQ(frame.requests.size(), sent + 1);
+  const auto day = protocol::ParseHistoryDayRequest(frame.requests.back());
+  ASSERT_TRUE(day.has_value());
+  EXPECT_EQ(day->date, records[static_cast<size_t>(bar)].date);
+  Answer(page);
+  EXPECT_EQ(page->day_trend()->date_shown(), records[static_cast<size_t>(bar)].date);
+}
+
 TEST_F(StockTrendTest, PushesMoveTodayButNotAPastDay) {
   Start(kAt1030);
   CTechAnalisysPageView* page = Open();

@@ -411,8 +411,16 @@ void KLineChart::OnDoubleClick(int handle, CBasePageView* page) {
   for (auto& p : panes_) {
     if (p->selected_drawing() && p->DoubleClickSelected(page)) return;
   }
-  if (handle == 0 && key_pane_ >= 0 && settings_) {
-    panes_[static_cast<size_t>(key_pane_)]->EditParams(*settings_, page, period_name_);
+  if (handle == 0 && key_pane_ >= 0) {
+    if (settings_)
+      panes_[static_cast<size_t>(key_pane_)]->EditParams(*settings_, page, period_name_);
+    return;
+  }
+  // Elsewhere on the chart: the trend of the day under the cursor.
+  const auto& records = series_.records();
+  if (page && cursor_ >= 1 && static_cast<size_t>(cursor_) < records.size()) {
+    page->SendRequest(protocol::BuildHistoryDayRequest(
+        {page->NextRequestSequence(), security_.code, records[static_cast<size_t>(cursor_)].date}));
   }
 }
 
