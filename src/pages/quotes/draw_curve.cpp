@@ -367,7 +367,8 @@ void CDrawCurve::DrawValueAxis(host::Surface& surface, const host::Rect& clip, d
     surface.MoveTo(p.left, y);
     surface.LineTo(p.right, y);
   }
-  if (step == 0) return;
+  // Labels only where the repaint reaches the margins.
+  if (step == 0 || (clip.left >= p.left && clip.right <= p.right)) return;
   char format[16];
   std::snprintf(format, sizeof format, style.signs ? "%%+.%dlf" : "%%.%dlf",
                 std::clamp(style.decimals, 0, 9));

@@ -61,6 +61,7 @@ void StockQuotePanel::SetEntries(std::span<const protocol::CodeRecord> entries,
   CDrawTable::SetEntries(entries, page);
   security_.reset();
   state_.reset();
+  filled_ = false;
   if (!entries.empty()) security_ = panel::SecurityOf(page, entries.front());
   // Every row is shown, the empty ones as the dash.
   set_filled_rows(groups() * rows_per_group());
@@ -110,8 +111,14 @@ void StockQuotePanel::OnReply(const PageReply& reply, CBasePageView* page) {
 
 void StockQuotePanel::Fill(CBasePageView* page) {
   const auto cells = StockPanelCells(*security_, *state_);
-  for (int row = 0; row < kStockPanelRows; ++row) SetCellText(0, row, cells[row], nullptr);
-  panel::Repaint(this, page);
+  // Only the cells whose text changed are repainted; the first fill paints the whole panel.
+  const bool whole = !filled_;
+  for (int row = 0; row < kStockPanelRows; ++row) {
+    if (!whole && GetCellText(0, row) == cells[row]) continue;
+    SetCellText(0, row, cells[row], whole ? nullptr : page);
+  }
+  if (whole) panel::Repaint(this, page);
+  filled_ = true;
 }
 
 }  // namespace yilan::pages
