@@ -113,12 +113,23 @@ void StockQuotePanel::Fill(CBasePageView* page) {
   const auto cells = StockPanelCells(*security_, *state_);
   // Only the cells whose text changed are repainted; the first fill paints the whole panel.
   const bool whole = !filled_;
+  host::Rect area;
   for (int row = 0; row < kStockPanelRows; ++row) {
     if (!whole && GetCellText(0, row) == cells[row]) continue;
-    SetCellText(0, row, cells[row], whole ? nullptr : page);
+    set_last_drawn({});
+    SetCellText(0, row, cells[row], nullptr);
+    if (!last_drawn().IsEmpty()) area = area.IsEmpty() ? last_drawn() : area.Union(last_drawn());
   }
-  if (whole) panel::Repaint(this, page);
   filled_ = true;
+  if (whole) {
+    panel::Repaint(this, page);
+    return;
+  }
+  // One repaint covering the changed cells.
+  if (!page || area.IsEmpty()) return;
+  set_last_drawn(area);
+  page->InvalidateObject(this);
+  set_last_drawn(position());
 }
 
 }  // namespace yilan::pages

@@ -106,6 +106,8 @@ void TickListPanel::ShowRows(CBasePageView* page, bool whole) {
     panel::Repaint(this, page);
     return;
   }
+  // One repaint covering the changed cells.
+  host::Rect area;
   for (int slot = 0; slot < lines; ++slot) {
     const int row = first_row() + slot;
     for (int c = 0; c < 3; ++c) {
@@ -118,9 +120,15 @@ void TickListPanel::ShowRows(CBasePageView* page, bool whole) {
         continue;
       }
       const std::string now = GetCellText(c, row);
-      if (now != was) SetCellText(c, row, now, page);
+      if (now == was) continue;
+      set_last_drawn({});
+      SetCellText(c, row, now, nullptr);
+      if (!last_drawn().IsEmpty()) area = area.IsEmpty() ? last_drawn() : area.Union(last_drawn());
     }
   }
+  set_last_drawn(area.IsEmpty() ? position() : area);
+  if (!area.IsEmpty()) page->InvalidateObject(this);
+  set_last_drawn(position());
 }
 
 bool TickListPanel::MoveTo(const host::Rect& rect, CBasePageView* page) {
