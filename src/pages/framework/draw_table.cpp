@@ -364,8 +364,8 @@ host::Rect CDrawTable::TextRect(int index) const {
 
 void CDrawTable::Draw(host::Surface& surface, const host::Rect& clip) {
   if (columns_ <= 0 || row_specs_.empty()) return;
-  // The cursor frame and the triangles reach a little outside the table.
-  if (!clip.Intersects(position().Inflated(4, 4))) return;
+  // The cursor frame, the triangles and the arrows may reach a little outside the table.
+  if (!clip.Intersects(position().Inflated(32, 8))) return;
   host::SurfaceStateGuard guard(surface);
   if (!cell_font_.IsNull()) surface.SelectFont(cell_font_);
   surface.SetBkMode(host::BkMode::kTransparent);

@@ -126,10 +126,9 @@ void StockQuotePanel::Fill(CBasePageView* page) {
     return;
   }
   // One repaint covering the changed cells.
-  if (!page || area.IsEmpty()) return;
-  set_last_drawn(area);
-  page->InvalidateObject(this);
   set_last_drawn(position());
+  // Nothing of a cell is drawn outside the panel: the repaint stays off the neighbours.
+  if (page) page->Invalidate(area.Intersect(position()));
 }
 
 }  // namespace yilan::pages

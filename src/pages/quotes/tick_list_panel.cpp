@@ -126,9 +126,9 @@ void TickListPanel::ShowRows(CBasePageView* page, bool whole) {
       if (!last_drawn().IsEmpty()) area = area.IsEmpty() ? last_drawn() : area.Union(last_drawn());
     }
   }
-  set_last_drawn(area.IsEmpty() ? position() : area);
-  if (!area.IsEmpty()) page->InvalidateObject(this);
   set_last_drawn(position());
+  // Nothing of a cell is drawn outside the panel: the repaint stays off the neighbours.
+  page->Invalidate(area.Intersect(position()));
 }
 
 bool TickListPanel::MoveTo(const host::Rect& rect, CBasePageView* page) {
