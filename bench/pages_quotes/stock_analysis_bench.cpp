@@ -68,7 +68,6 @@ struct Shown {
     page->Create(nullptr, {0, 0, 800, 560}, host::WindowKind::kTopLevel);
     page->InitialUpdate();
     page->SetActive(true);
-    std::vector<station::Payload> replies;
     service->Handle(session, frame.requests.back(), replies);
     for (const auto& r : replies) Deliver(r);
   }
@@ -115,6 +114,7 @@ struct Shown {
 
   std::unique_ptr<station::StationService> service;
   station::ClientSession session;
+  std::vector<station::Payload> replies;  // the page's answer, to load the day again
   StationFrame frame;
   pages::CPageDoc doc{&frame};
   pages::CStockAnalisysPageView* page = nullptr;
@@ -143,6 +143,16 @@ void BM_AnalysisPushToFullRepaintRatio(benchmark::State& state) {
   int k = 0;
   s.page->TakeMarkedAreas();
   for (auto _ : state) {
+    // Every so often the day again: pushes that kept adding to one minute would make its bar
+    // the highest and rescale the volume pane at every push, which a day does not do.
+    if (k % 50 == 49) {
+      state.PauseTiming();
+      for (const auto& r : s.replies) s.Deliver(r);
+      s.volume = s.page->analysis()->series().cumulative();
+      PaintArea(*s.page, surface, full);
+      s.page->TakeMarkedAreas();
+      state.ResumeTiming();
+    }
     const std::vector<uint8_t> push = s.Push(k++);
     const auto t0 = Clock::now();
     s.Deliver(push);
