@@ -1,7 +1,6 @@
 // The single-security analysis page (96) in mode '1' holding 120 points: one pushed record
-// (handling plus painting what it invalidated: the changed columns of the three panes, the
-// force pane's value strip and the two quote panels the record refills) against a full repaint
-// of the page in the same run.
+// (handling plus painting each area it invalidated, as the page marked them) against a full
+// repaint of the page in the same run.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -69,7 +68,6 @@ struct Shown {
     page->Create(nullptr, {0, 0, 800, 560}, host::WindowKind::kTopLevel);
     page->InitialUpdate();
     page->SetActive(true);
-    std::vector<station::Payload> replies;
     service->Handle(session, frame.requests.back(), replies);
     for (const auto& r : replies) Deliver(r);
   }
@@ -100,21 +98,23 @@ struct Shown {
     h.sequence = frame.sequence.Current();
     return protocol::BuildQuoteUpdateReply(h, std::span(&u, 1));
   }
-  // What one record invalidates: the changed columns of the panes, the force pane's strip,
-  // the trades panel that takes a row and the quote panel it refills.
-  std::vector<host::Rect> PushAreas() const {
+  // Which part of the page an invalidated area belongs to, for the breakdown: 0 price pane,
+  // 1 volume pane, 2 force pane, 3 its strip, 4 trades panel, 5 quote panel, 6 anything else.
+  size_t PartOf(const host::Rect& r) const {
     const pages::CDrawStockAnalysis* a = page->analysis();
-    const int n = a->count();
-    return {a->price_pane()->geometry().DirtyColumns(n - 2, n),
-            a->volume_pane()->geometry().DirtyColumns(n - 2, n),
-            a->buy_sell_chart()->geometry().DirtyColumns(n - 2, n),
-            a->buy_sell_chart()->StripRect(),
-            page->tick_panel()->position(),
-            page->quote_panel()->position()};
+    const host::Point c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    if (a->buy_sell_chart()->StripRect().Contains(c)) return 3;
+    const host::Rect parts[] = {a->price_pane()->position(),     a->volume_pane()->position(),
+                                a->buy_sell_chart()->position(), {},
+                                page->tick_panel()->position(),  page->quote_panel()->position()};
+    for (size_t i = 0; i < 6; ++i)
+      if (parts[i].Contains(c)) return i;
+    return 6;
   }
 
   std::unique_ptr<station::StationService> service;
   station::ClientSession session;
+  std::vector<station::Payload> replies;  // the page's answer, to load the day again
   StationFrame frame;
   pages::CPageDoc doc{&frame};
   pages::CStockAnalisysPageView* page = nullptr;
@@ -138,33 +138,51 @@ void BM_AnalysisPushToFullRepaintRatio(benchmark::State& state) {
   host::Surface surface(800, 560);
   const host::Rect full{0, 0, 800, 560};
   double partial_ns = 0, full_ns = 0, handle_ns = 0;
-  double part_ns[6] = {};
+  double part_ns[7] = {};
+  double areas = 0;
   int k = 0;
+  s.page->TakeMarkedAreas();
   for (auto _ : state) {
+    // Every so often the day again: pushes that kept adding to one minute would make its bar
+    // the highest and rescale the volume pane at every push, which a day does not do.
+    if (k % 50 == 49) {
+      state.PauseTiming();
+      for (const auto& r : s.replies) s.Deliver(r);
+      s.volume = s.page->analysis()->series().cumulative();
+      PaintArea(*s.page, surface, full);
+      s.page->TakeMarkedAreas();
+      state.ResumeTiming();
+    }
     const std::vector<uint8_t> push = s.Push(k++);
     const auto t0 = Clock::now();
     s.Deliver(push);
     const auto th = Clock::now();
-    const std::vector<host::Rect> areas = s.PushAreas();
-    for (size_t i = 0; i < areas.size(); ++i) {
+    // Each area the record marked, painted on its own as a window would.
+    const std::vector<host::Rect> marked = s.page->TakeMarkedAreas();
+    for (const host::Rect& area : marked) {
       const auto a0 = Clock::now();
-      PaintArea(*s.page, surface, areas[i]);
-      part_ns[i] += std::chrono::duration<double, std::nano>(Clock::now() - a0).count();
+      PaintArea(*s.page, surface, area);
+      part_ns[s.PartOf(area)] +=
+          std::chrono::duration<double, std::nano>(Clock::now() - a0).count();
     }
     const auto t1 = Clock::now();
     PaintArea(*s.page, surface, full);
+    s.page->TakeMarkedAreas();
     const auto t2 = Clock::now();
+    areas += static_cast<double>(marked.size());
     handle_ns += std::chrono::duration<double, std::nano>(th - t0).count();
     partial_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();
     full_ns += std::chrono::duration<double, std::nano>(t2 - t1).count();
   }
+  state.counters["areas"] = areas / static_cast<double>(state.iterations());
   state.counters["points"] = s.page->analysis()->count();
   state.counters["push_us"] = partial_ns / 1000 / static_cast<double>(state.iterations());
   state.counters["handling_us"] = handle_ns / 1000 / static_cast<double>(state.iterations());
   state.counters["full_repaint_us"] = full_ns / 1000 / static_cast<double>(state.iterations());
   state.counters["ratio"] = partial_ns / full_ns;
-  const char* parts[] = {"price_us", "volume_us", "force_us", "strip_us", "ticks_us", "quote_us"};
-  for (size_t i = 0; i < 6; ++i)
+  const char* parts[] = {"price_us", "volume_us", "force_us", "strip_us",
+                         "ticks_us", "quote_us",  "other_us"};
+  for (size_t i = 0; i < 7; ++i)
     state.counters[parts[i]] = part_ns[i] / 1000 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AnalysisPushToFullRepaintRatio)->Unit(benchmark::kMicrosecond);

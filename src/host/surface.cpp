@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -156,6 +157,25 @@ struct Surface::Impl {
     const int x1 = b.x + origin.x, y1 = b.y + origin.y;
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    // Nothing of the line inside the clip: a repaint of a small area skips the long grid lines.
+    if (std::max(x0, x1) < clip.left || std::min(x0, x1) >= clip.right ||
+        std::max(y0, y1) < clip.top || std::min(y0, y1) >= clip.bottom)
+      return;
+    if (dx == 0 || dy == 0) {
+      // Straight across or down: only the steps inside the clip, the pattern counted from a.
+      const int along = dx == 0 ? y0 : x0, step = dx == 0 ? sy : sx, length = dx - dy;
+      const int lo = dx == 0 ? clip.top : clip.left, hi = dx == 0 ? clip.bottom : clip.right;
+      const int first = std::max(0, step > 0 ? lo - along : along - hi + 1);
+      const int last = std::min(length, step > 0 ? hi - along : along - lo + 1);
+      for (int n = first; n < last; ++n) {
+        if (!PatternOn(n)) continue;
+        if (dx == 0)
+          PlotPen(x0, y0 + n * sy, clip, color);
+        else
+          PlotPen(x0 + n * sx, y0, clip, color);
+      }
+      return;
+    }
     int err = dx + dy;
     for (int n = 0; x0 != x1 || y0 != y1; ++n) {
       if (PatternOn(n)) PlotPen(x0, y0, clip, color);

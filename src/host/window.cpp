@@ -70,7 +70,19 @@ struct Window::Impl {
   std::string text;
   std::map<unsigned, int> timers;  // window timer id -> Qt timer id
   std::map<int, QPointer<QShortcut>> hot_keys;
-  QRegion pending;  // invalidated and not yet painted
+  QRegion pending;           // invalidated and not yet painted
+  std::vector<Rect> marked;  // the same, as the rectangles marked (client coordinates)
+
+  void Mark(const Rect& r) {
+    // A window that is never painted must not collect areas without bound.
+    if (marked.size() >= kMaxMarked) {
+      Rect all = marked.front();
+      for (const Rect& m : marked) all = all.Union(m);
+      marked.assign(1, all);
+    }
+    marked.push_back(r);
+  }
+  static constexpr size_t kMaxMarked = 64;
 
   void Paint(QImage& buffer, const Rect& clip) {
     auto surface = MakeSurfaceOn(buffer, clip);
@@ -120,6 +132,7 @@ class HostWidget : public QWidget {
     EnsureBuffer();
     const QRect r = e->rect();
     if (impl_) impl_->pending = impl_->pending.subtracted(e->region());
+    if (impl_ && impl_->pending.isEmpty()) impl_->marked.clear();
     if (impl_) impl_->Paint(buffer_, Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -353,16 +366,25 @@ Point Window::ScreenToClient(Point p) const {
 void Window::Invalidate() {
   if (!impl_->widget) return;
   impl_->pending = QRegion(impl_->widget->rect());
+  impl_->marked.assign(1, ClientRect());
   impl_->widget->update();
 }
 
 void Window::Invalidate(const Rect& r0) {
   Rect r = r0.Normalized();
   if (!impl_->widget || r.IsEmpty()) return;
+  impl_->Mark(r);
   r.top += impl_->client_top;
   r.bottom += impl_->client_top;
   impl_->pending += QRect(r.left, r.top, r.Width(), r.Height());
   impl_->widget->update(r.left, r.top, r.Width(), r.Height());
+}
+
+std::vector<Rect> Window::TakeMarkedAreas() {
+  std::vector<Rect> areas = std::move(impl_->marked);
+  impl_->marked.clear();
+  impl_->pending = QRegion();
+  return areas;
 }
 
 void Window::UpdateWindow() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/message_target.h"
 #include "host/cursor.h"
@@ -58,6 +59,9 @@ class Window : public base::MessageTarget {
   void Invalidate(const Rect& rect);
   // Paints what is marked now instead of at the next turn of the loop.
   void UpdateWindow();
+  // The areas marked since the last paint, each as it was marked, and unmarks them: for a caller
+  // that paints them itself (offscreen rendering).
+  std::vector<Rect> TakeMarkedAreas();
 
   void SetFocus();
   bool HasFocus() const;

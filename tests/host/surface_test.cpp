@@ -59,6 +59,43 @@ TEST_F(SurfaceTest, LinesArePixelExactAndExcludeTheirEndPoint) {
   }
 }
 
+// A part of the surface drawn on its own (a small buffer at an origin, as a window repaints an
+// invalidated area) gets the very pixels the whole drawing has there: patterns keep their phase
+// from the line's start whichever part is shown.
+TEST_F(SurfaceTest, LinesDrawnIntoAPartMatchTheWholeDrawing) {
+  struct Case {
+    PenStyle style;
+    Point from, to;
+  };
+  const std::vector<Case> lines = {
+      {PenStyle::kDot, {0, 7}, {60, 7}},       {PenStyle::kDot, {59, 9}, {1, 9}},
+      {PenStyle::kDash, {5, 0}, {5, 40}},      {PenStyle::kDashDot, {33, 39}, {33, 2}},
+      {PenStyle::kSolid, {-10, 20}, {90, 20}}, {PenStyle::kDashDotDot, {3, 3}, {55, 31}},
+      {PenStyle::kSolid, {50, 38}, {2, 1}},
+  };
+  const std::vector<Rect> parts = {{0, 0, 64, 40}, {20, 5, 31, 12},  {4, 10, 7, 30},
+                                   {30, 0, 64, 3}, {40, 25, 45, 40}, {61, 0, 64, 40}};
+  auto draw = [&](Surface& s) {
+    for (const Case& c : lines) {
+      s.SelectPen({c.style, 1, kRed});
+      s.MoveTo(c.from.x, c.from.y);
+      s.LineTo(c.to.x, c.to.y);
+    }
+  };
+  Surface whole(64, 40);
+  draw(whole);
+  for (const Rect& part : parts) {
+    Surface piece(part.Width(), part.Height());
+    piece.SetViewportOrigin({-part.left, -part.top});
+    draw(piece);
+    int differing = 0;
+    for (int y = part.top; y < part.bottom; ++y)
+      for (int x = part.left; x < part.right; ++x)
+        differing += piece.GetPixel(x, y) != whole.GetPixel(x, y);
+    EXPECT_EQ(differing, 0) << part.left << "," << part.top;
+  }
+}
+
 TEST_F(SurfaceTest, DashedLineHasLongDashes) {
   Surface s(40, 3);
   s.SelectPen({PenStyle::kDash, 1, kWhite});

@@ -364,6 +364,66 @@ TEST_F(StockAnalysisPageTest, PushesMoveTheLastPointAndTheCursorShowsItsValues) 
   EXPECT_FALSE(a->readout()->visible());
 }
 
+// Pushes repaint only what they marked: each marked area painted on its own over the frame
+// before (as a window repaints) must leave every pixel as a fresh paint of the whole page has it,
+// in each mode, with the cursor on the last point and with the price-volume pane shown.
+TEST_F(StockAnalysisPageTest, PushRepaintsLeaveThePageAsAFullPaintDrawsIt) {
+  struct Case {
+    int32_t param;
+    unsigned key;  // 0: none; 37 (Left) puts the cursor on the last point; 9 (Tab) the chart
+  } cases[] = {{0x31, 0}, {0x30, 0}, {0x32, 0}, {0x31, 37}, {0x31, 9}};
+  const host::Rect full{0, 0, 800, 560};
+  auto paint_area = [](CBasePageView& page, host::Surface& screen, const host::Rect& clip) {
+    const host::Rect area = clip.Intersect({0, 0, 800, 560});
+    if (area.IsEmpty()) return;
+    host::Surface back(area.Width(), area.Height());
+    back.SetViewportOrigin({-area.left, -area.top});
+    page.PaintPage(back, area);
+    screen.CopyFrom(back, area, area.left, area.top);
+  };
+  for (const Case& c : cases) {
+    Start(kAt1030);
+    CStockAnalisysPageView* page = Open(c.param);
+    Answer(page);
+    if (c.key != 0) page->HandleKeyDown(c.key, 1, 0);
+    if (c.key == 9) Answer(page);
+    host::Surface screen(800, 560);
+    paint_area(*page, screen, full);
+    page->TakeMarkedAreas();
+    const int points = page->analysis()->count();
+    int pushes = 0, marked = 0;
+    for (int s = 1; s <= 75; ++s) {
+      service->AdvanceTo(kAt1030 + s);
+      if (!Push(page)) continue;
+      ++pushes;
+      const std::vector<host::Rect> areas = page->TakeMarkedAreas();
+      marked += static_cast<int>(areas.size());
+      for (const host::Rect& r : areas) {
+        // A push repaints parts, never the page.
+        EXPECT_NE(r.Intersect(full), full) << c.param << " " << c.key << " at " << s;
+        paint_area(*page, screen, r);
+      }
+      host::Surface fresh(800, 560);
+      paint_area(*page, fresh, full);
+      int differing = 0;
+      host::Point first{-1, -1};
+      for (int y = 0; y < 560; ++y) {
+        for (int x = 0; x < 800; ++x) {
+          if (screen.GetPixel(x, y) == fresh.GetPixel(x, y)) continue;
+          if (differing++ == 0) first = {x, y};
+        }
+      }
+      ASSERT_EQ(differing, 0) << "mode " << c.param << " key " << c.key << " push at " << s
+                              << ": first at " << first.x << "," << first.y;
+    }
+    EXPECT_GT(pushes, 10) << c.param;
+    EXPECT_GT(marked, 0) << c.param;
+    // The pushes ran into the next minute.
+    EXPECT_GT(page->analysis()->count(), points) << c.param;
+    doc.RemoveView(page);
+  }
+}
+
 TEST_F(StockAnalysisPageTest, PageDownTakesTheNextSecurityInPlace) {
   Start(kAt1510);
   CStockAnalisysPageView* page = Open(0x31);

@@ -364,6 +364,8 @@ host::Rect CDrawTable::TextRect(int index) const {
 
 void CDrawTable::Draw(host::Surface& surface, const host::Rect& clip) {
   if (columns_ <= 0 || row_specs_.empty()) return;
+  // The cursor frame, the triangles and the arrows may reach a little outside the table.
+  if (!clip.Intersects(position().Inflated(32, 8))) return;
   host::SurfaceStateGuard guard(surface);
   if (!cell_font_.IsNull()) surface.SelectFont(cell_font_);
   surface.SetBkMode(host::BkMode::kTransparent);
@@ -459,6 +461,13 @@ void CDrawTable::DrawCell(host::Surface& surface, int index, const host::Rect& c
   const TableSpec& spec = SpecOf(index);
   if (!(spec.flags & kSpecDrawn)) return;
   if (cells_[index].empty()) cells_[index] = kEmptyField;
+  {
+    // Rows the repaint does not reach are passed over before their texts are measured.
+    const host::Rect cell = GetCellRect(index % columns_, index / columns_);
+    const int height = (cell_font_.IsNull() ? host::Font::System() : cell_font_).Metrics().height;
+    const int top = cell.top + (cell.Height() - height) / 2;
+    if (top + height <= clip.top || top >= clip.bottom) return;
+  }
   const host::Rect text = TextRect(index);
   if (!text.Inflated(kArrowRoom + text.Height(), 0).Intersects(clip)) return;
   const std::string& stored = cells_[index];

@@ -96,15 +96,20 @@ void CDrawIndicatorChart::SetData(const CurveSeriesSet& data, CBasePageView* pag
     hi = hi < std::numeric_limits<int32_t>::max() - 1 ? hi + 1 : hi;
   }
   strip_point_ = data_.count - 1;
-  const bool same = any && has_range_ && lo == value_min() && hi == value_max();
+  const int64_t key = ExtraLayoutKey();
+  const bool same =
+      any && has_range_ && lo == value_min() && hi == value_max() && key == extra_key_;
   has_range_ = any;
+  extra_key_ = key;
   if (same) {
-    Repaint(page, geometry().DirtyColumns(data.first_changed, data_.count));
+    // A changed point moves the segment from the point before it, which reaches into that column.
+    Repaint(page, geometry().DirtyColumns(data.first_changed - 1, data_.count));
     Repaint(page, StripRect());
     return;
   }
   if (any) set_scale(lo, hi);
   RecomputeGeometry();
+  extra_key_ = ExtraLayoutKey();
   Repaint(page, position());
 }
 
@@ -280,6 +285,12 @@ std::optional<CDrawBuySellChart::Bars> CDrawBuySellChart::BarLayout() const {
   bars.middle_y = static_cast<int>(std::floor(middle + 0.5));
   bars.scale = static_cast<int32_t>(std::min<int64_t>(2 * (dmax - dmin), 2147483647));
   return bars;
+}
+
+int64_t CDrawBuySellChart::ExtraLayoutKey() const {
+  const std::optional<Bars> bars = BarLayout();
+  if (!bars) return -1;
+  return (static_cast<int64_t>(bars->middle_y) << 32) ^ static_cast<uint32_t>(bars->scale);
 }
 
 void CDrawBuySellChart::DrawExtra(host::Surface& surface, const host::Rect& clip) const {

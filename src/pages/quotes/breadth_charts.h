@@ -56,6 +56,9 @@ class CDrawIndicatorChart : public CDrawCurve {
   virtual bool DrawsData() const { return true; }
   // What a chart draws between its grid and its lines.
   virtual void DrawExtra(host::Surface&, const host::Rect&) const {}
+  // What the extra drawing takes from the whole series beyond the range (its scale): when it
+  // changes, a point's change repaints the whole pane.
+  virtual int64_t ExtraLayoutKey() const { return 0; }
   // The values of series k at point i, or kCurveNoValue.
   int32_t ValueAt(int k, int i) const;
   const CurveSeriesSet& data() const { return data_; }
@@ -66,6 +69,7 @@ class CDrawIndicatorChart : public CDrawCurve {
   double per_row_ = 0;
   int strip_point_ = -1;
   bool has_range_ = false;
+  int64_t extra_key_ = 0;
 };
 
 // The advance-decline line: one series, "%+ld" of the count itself.
@@ -119,6 +123,7 @@ class CDrawBuySellChart : public CDrawIndicatorChart {
   ValueAxisStyle AxisStyle() const override;
   bool DrawsData() const override { return BarLayout().has_value(); }
   void DrawExtra(host::Surface& surface, const host::Rect& clip) const override;
+  int64_t ExtraLayoutKey() const override;
 
  private:
   std::vector<int32_t> Differences() const;

@@ -414,6 +414,11 @@ void DrawGrid(host::Surface& surface, const CurveGeometry& g, host::ColorRef row
   }
 }
 
+// Whether a label `height` high centred on `y` may reach into the repaint (a row either way).
+bool LabelRowReached(const host::Rect& clip, int y, int height) {
+  return y + height > clip.top && y - height < clip.bottom;
+}
+
 // An integer-and-decimals label whose decimals end at `right`, centred on `y`.
 void DrawSplitLabel(host::Surface& surface, const AxisLabel& label, int right, int y,
                     const host::Font& big, const host::Font& small) {
@@ -446,7 +451,8 @@ void CDrawCurve::DrawValueAxis(host::Surface& surface, const host::Rect& clip, d
     surface.MoveTo(p.left, y);
     surface.LineTo(p.right, y);
   }
-  if (step == 0) return;
+  // Labels only where the repaint reaches the margins.
+  if (step == 0 || clip.left >= p.left) return;
   char format[16];
   std::snprintf(format, sizeof format, style.signs ? "%%+.%dlf" : "%%.%dlf",
                 std::clamp(style.decimals, 0, 9));
@@ -460,6 +466,7 @@ void CDrawCurve::DrawValueAxis(host::Surface& surface, const host::Rect& clip, d
     char text[64];
     std::snprintf(text, sizeof text, format, std::clamp(v, -1e15, 1e15));
     const host::Size size = surface.TextExtent(text);
+    if (!LabelRowReached(clip, geometry_.RowY(j), size.cy)) continue;
     surface.TextOut(p.left - 2 - size.cx, geometry_.RowY(j) - size.cy / 2, text);
   }
 }
@@ -525,8 +532,10 @@ void CDrawCurve::DrawTrendPriceAxis(host::Surface& surface, const host::Rect& cl
   std::vector<int> integer_right(static_cast<size_t>(rows + 1), p.left - 2);
   surface.SelectFont(small);
   const int small_cy = surface.TextExtent("0").cy;
+  const bool left = clip.left < p.left, right = percent && clip.right > p.right;
   for (int j = 0; j <= rows; ++j) {
     const AxisLabel& label = labels[static_cast<size_t>(j)];
+    if (!left || !LabelRowReached(clip, geometry_.RowY(j), small_cy)) continue;
     if (label.integer.empty() || label.decimals.empty()) continue;
     surface.SetTextColor(color_of(j));
     const int width = surface.TextExtent(label.decimals).cx;
@@ -536,14 +545,15 @@ void CDrawCurve::DrawTrendPriceAxis(host::Surface& surface, const host::Rect& cl
   surface.SelectFont(big);
   const int big_cy = surface.TextExtent("0").cy;
   for (int j = 0; j <= rows; ++j) {
+    if (!LabelRowReached(clip, geometry_.RowY(j), big_cy)) continue;
     surface.SetTextColor(color_of(j));
     const int y = geometry_.RowY(j) - big_cy / 2;
     const AxisLabel& label = labels[static_cast<size_t>(j)];
-    if (!label.integer.empty()) {
+    if (left && !label.integer.empty()) {
       const int width = surface.TextExtent(label.integer).cx;
       surface.TextOut(integer_right[static_cast<size_t>(j)] - width, y, label.integer);
     }
-    if (percent && !percents[static_cast<size_t>(j)].empty())
+    if (right && !percents[static_cast<size_t>(j)].empty())
       surface.TextOut(p.right + 2, y, percents[static_cast<size_t>(j)]);
   }
 }
@@ -556,15 +566,18 @@ void CDrawCurve::DrawVolumeAxis(host::Surface& surface, const host::Rect& clip,
   surface.SetRop2(host::RasterOp::kCopyPen);
   const host::Rect& p = plot();
   DrawGrid(surface, geometry_, DisplayColor(kGridColor), DisplayColor(kGridColumnColor), false);
-  if (rows <= 1 || (clip.left >= p.left && clip.right <= p.right)) return;
+  if (rows <= 1 || clip.left >= p.left) return;
   surface.SetBkMode(host::BkMode::kTransparent);
   surface.SetTextColor(DisplayColor(kVolumeLabelColor));
   const host::Font& big = LabelFont();
   const host::Font& small = SmallLabelFont();
   const std::vector<AxisLabel> labels = VolumeLabels(per_row);
-  for (int j = 1; j < rows; ++j)
+  const int height = big.Metrics().height;
+  for (int j = 1; j < rows; ++j) {
+    if (!LabelRowReached(clip, geometry_.RowY(j), height)) continue;
     DrawSplitLabel(surface, labels[static_cast<size_t>(j)], p.left - 2, geometry_.RowY(j), big,
                    small);
+  }
 }
 
 void CDrawCurve::Describe(JsonWriter& out) const {

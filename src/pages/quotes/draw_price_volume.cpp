@@ -87,7 +87,8 @@ void CDrawPriceVolume::ApplyMinimumPlot() {
 }
 
 void CDrawPriceVolume::Repaint(CBasePageView* page) {
-  if (!page) return;
+  // Hidden (page 96 keeps it under the trades panel) it has nothing to show; Show repaints it.
+  if (!page || !visible()) return;
   set_last_drawn(position());
   page->InvalidateObject(this);
 }

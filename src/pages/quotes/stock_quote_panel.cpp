@@ -61,6 +61,7 @@ void StockQuotePanel::SetEntries(std::span<const protocol::CodeRecord> entries,
   CDrawTable::SetEntries(entries, page);
   security_.reset();
   state_.reset();
+  filled_ = false;
   if (!entries.empty()) security_ = panel::SecurityOf(page, entries.front());
   // Every row is shown, the empty ones as the dash.
   set_filled_rows(groups() * rows_per_group());
@@ -110,8 +111,24 @@ void StockQuotePanel::OnReply(const PageReply& reply, CBasePageView* page) {
 
 void StockQuotePanel::Fill(CBasePageView* page) {
   const auto cells = StockPanelCells(*security_, *state_);
-  for (int row = 0; row < kStockPanelRows; ++row) SetCellText(0, row, cells[row], nullptr);
-  panel::Repaint(this, page);
+  // Only the cells whose text changed are repainted; the first fill paints the whole panel.
+  const bool whole = !filled_;
+  host::Rect area;
+  for (int row = 0; row < kStockPanelRows; ++row) {
+    if (!whole && GetCellText(0, row) == cells[row]) continue;
+    set_last_drawn({});
+    SetCellText(0, row, cells[row], nullptr);
+    if (!last_drawn().IsEmpty()) area = area.IsEmpty() ? last_drawn() : area.Union(last_drawn());
+  }
+  filled_ = true;
+  if (whole) {
+    panel::Repaint(this, page);
+    return;
+  }
+  // One repaint covering the changed cells.
+  set_last_drawn(position());
+  // Nothing of a cell is drawn outside the panel: the repaint stays off the neighbours.
+  if (page) page->Invalidate(area.Intersect(position()));
 }
 
 }  // namespace yilan::pages

@@ -30,6 +30,7 @@ class StockQuotePanel : public CDrawTable {
 
   std::optional<PanelSecurity> security_;
   std::optional<StockQuoteState> state_;
+  bool filled_ = false;  // the cells hold a state's texts
 };
 
 }  // namespace yilan::pages

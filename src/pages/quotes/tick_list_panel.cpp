@@ -1,5 +1,10 @@
 #include "pages/quotes/tick_list_panel.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "pages/quotes/panel_common.h"
 #include "protocol/panel_replies.h"
 #include "protocol/request_type.h"
@@ -27,6 +32,7 @@ void TickListPanel::SetEntries(std::span<const protocol::CodeRecord> entries, CB
   CDrawTable::SetEntries(entries, page);
   security_.reset();
   ticks_.Clear();
+  stored_ = 0;
   PageFrame* frame = page ? page->Frame() : nullptr;
   codes_ = frame ? frame->Codes() : nullptr;
   if (!entries.empty()) security_ = panel::SecurityOf(page, entries.front());
@@ -43,6 +49,7 @@ void TickListPanel::OnReply(const PageReply& reply, CBasePageView* page) {
     const bool skip_first = a->ticks.back().volume != 0;
     const protocol::TickRecord& first = a->ticks.front();
     ticks_.Clear();
+    stored_ = 0;
     ticks_.Reset(skip_first ? first.volume : 0, first.bid, first.ask);
     for (size_t i = skip_first ? 1 : 0; i < a->ticks.size(); ++i) {
       const protocol::TickRecord& r = a->ticks[i];
@@ -61,25 +68,67 @@ void TickListPanel::OnReply(const PageReply& reply, CBasePageView* page) {
           *security_, codes_);
     }
     if (!any) return;
+    ShowRows(page, false);
+    return;
   } else {
     return;
   }
-  ShowRows(page);
+  ShowRows(page, true);
 }
 
-void TickListPanel::ShowRows(CBasePageView* page) {
+void TickListPanel::ShowRows(CBasePageView* page, bool whole) {
   const auto& rows = ticks_.rows();
   const int n = static_cast<int>(rows.size());
-  if (cell_count() < n * columns()) AddRows(n - cell_count() / std::max(1, columns()));
-  for (int r = 0; r < n; ++r) {
-    SetCellText(0, r, rows[r].time, nullptr);
-    SetCellText(1, r, rows[r].price, nullptr);
-    SetCellText(2, r, rows[r].volume, nullptr);
+  const int lines = rows_per_group();
+  // What each line shows before: only the cells whose text changes are repainted.
+  constexpr std::string_view kNone = "\x01";
+  std::vector<std::string> before;
+  if (!whole) {
+    before.reserve(static_cast<size_t>(std::max(lines, 0)) * 3);
+    for (int slot = 0; slot < lines; ++slot) {
+      const int row = first_row() + slot;
+      for (int c = 0; c < 3; ++c)
+        before.push_back(row < filled_rows() ? GetCellText(c, row) : std::string(kNone));
+    }
   }
+  if (cell_count() < n * columns()) AddRows(n - cell_count() / std::max(1, columns()));
+  // Rows once stored never change: a push stores only the new ones.
+  for (int r = whole ? 0 : std::min(stored_, n); r < n; ++r) {
+    StoreCellText(0, r, rows[r].time);
+    StoreCellText(1, r, rows[r].price);
+    StoreCellText(2, r, rows[r].volume);
+  }
+  stored_ = n;
   set_filled_rows(n);
   // The newest rows stay in view.
-  ScrollTo(page, 0, std::max(0, n - rows_per_group()));
-  panel::Repaint(this, page);
+  ScrollTo(whole ? page : nullptr, 0, std::max(0, n - lines));
+  if (whole || !page) {
+    panel::Repaint(this, page);
+    return;
+  }
+  // One repaint covering the changed cells.
+  host::Rect area;
+  for (int slot = 0; slot < lines; ++slot) {
+    const int row = first_row() + slot;
+    for (int c = 0; c < 3; ++c) {
+      const std::string& was = before[static_cast<size_t>(slot * 3 + c)];
+      if (row >= n) {
+        if (was != kNone) {
+          panel::Repaint(this, page);
+          return;
+        }
+        continue;
+      }
+      const std::string now = GetCellText(c, row);
+      if (now == was) continue;
+      set_last_drawn({});
+      SetCellText(c, row, now, nullptr);
+      if (!last_drawn().IsEmpty()) area = area.IsEmpty() ? last_drawn() : area.Union(last_drawn());
+    }
+  }
+  set_last_drawn(position());
+  // Nothing of a cell is drawn outside the panel: the repaint stays off the neighbours.
+  page->Invalidate(area.Intersect(position()));
 }
 
 bool TickListPanel::MoveTo(const host::Rect& rect, CBasePageView* page) {

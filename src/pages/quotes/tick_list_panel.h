@@ -23,10 +23,12 @@ class TickListPanel : public CDrawTable {
   const TickTracker& ticks() const { return ticks_; }
 
  private:
-  void ShowRows(CBasePageView* page);
+  // `whole` repaints the whole panel, else only the cells whose text changed.
+  void ShowRows(CBasePageView* page, bool whole);
 
   std::optional<PanelSecurity> security_;
   TickTracker ticks_;
+  int stored_ = 0;  // rows whose texts are in the cells
   const protocol::CodeTable* codes_ = nullptr;
 };
 

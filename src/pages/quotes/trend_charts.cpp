@@ -178,7 +178,8 @@ void CDrawIndexCurve::SetData(const CurveSeriesSet& data, CBasePageView* page) {
   h = MaxDeviation(data_.Series(0), data.first_changed, data_.count, ref, h);
   h = MaxDeviation(data_.Series(1), data.first_changed, data_.count, ref, h);
   if (h == half_range_ && ref == reference_) {
-    Repaint(page, geometry().DirtyColumns(data.first_changed, data_.count));
+    // A changed point moves the segment from the point before it, which reaches into that column.
+    Repaint(page, geometry().DirtyColumns(data.first_changed - 1, data_.count));
     return;
   }
   reference_ = ref;
@@ -276,7 +277,8 @@ void CDrawStockCurve::SetData(const CurveSeriesSet& data, CBasePageView* page) {
   }
   h = std::clamp<int64_t>(std::max(h, MinimumHalfRange()), 0, INT32_MAX);
   if (h == half_range_ && ref == old_reference) {
-    Repaint(page, geometry().DirtyColumns(data.first_changed, data_.count));
+    // A changed point moves the segment from the point before it, which reaches into that column.
+    Repaint(page, geometry().DirtyColumns(data.first_changed - 1, data_.count));
     return;
   }
   half_range_ = static_cast<int32_t>(h);
@@ -344,7 +346,8 @@ void CDrawVolumeBars::SetData(const CurveSeriesSet& data, CBasePageView* page) {
   for (int i = std::max(data.first_changed, 0); i < last; ++i)
     if (v[static_cast<size_t>(i)] != kCurveNoValue) m = std::max(m, v[static_cast<size_t>(i)]);
   if (m == maximum_) {
-    Repaint(page, geometry().DirtyColumns(data.first_changed, data_.count));
+    // A changed point moves the segment from the point before it, which reaches into that column.
+    Repaint(page, geometry().DirtyColumns(data.first_changed - 1, data_.count));
     return;
   }
   maximum_ = m;
