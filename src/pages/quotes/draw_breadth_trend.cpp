@@ -32,8 +32,6 @@ constexpr int kCursorColor = 32;
 constexpr int kCaptionFont = 3;
 constexpr int kCaptionColor = 8;
 
-enum Key : unsigned { kEsc = 27, kEnd = 35, kHome = 36, kLeft = 37, kRight = 39 };
-
 std::unique_ptr<CDrawIndicatorChart> MakeChart(BreadthIndicator indicator) {
   switch (indicator) {
     case BreadthIndicator::kAdl:
@@ -348,29 +346,10 @@ int CDrawBreadthTrend::OnKey(unsigned vk, unsigned repeat, unsigned flags, CBase
   if (active_pane_) {
     if (int taken = active_pane_->OnKey(vk, repeat, flags, page)) return taken;
   }
-  const int last = count_ - 1;
-  switch (vk) {
-    case kEsc:
-      if (cursor_ < 0) return 0;
-      MoveCursor(-1, page);
-      return 1;
-    case kEnd:
-      if (cursor_ < 0) return 0;
-      MoveCursor(last, page);
-      return 1;
-    case kHome:
-      if (cursor_ < 0) return 0;
-      MoveCursor(std::min(0, last), page);
-      return 1;
-    case kLeft:
-      MoveCursor(cursor_ < 0 ? last : std::max(0, cursor_ - 1), page);
-      return 1;
-    case kRight:
-      MoveCursor(cursor_ < 0 ? std::min(0, last) : std::min(last, cursor_ + 1), page);
-      return 1;
-    default:
-      return 0;
-  }
+  const std::optional<int> target = TrendCursorTarget(vk, cursor_, count_);
+  if (!target) return 0;
+  MoveCursor(*target, page);
+  return 1;
 }
 
 CDrawCurve* CDrawBreadthTrend::PaneAt(host::Point p) const {

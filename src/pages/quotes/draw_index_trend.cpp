@@ -25,8 +25,6 @@ constexpr int kTimeFont = 21;
 constexpr int kTimeColor = 8;
 constexpr int kCursorColor = 32;
 
-enum Key : unsigned { kEsc = 27, kEnd = 35, kHome = 36, kLeft = 37, kRight = 39 };
-
 }  // namespace
 
 CDrawIndexTrend::CDrawIndexTrend(const host::Rect& position, const protocol::CodeRecord& security,
@@ -237,29 +235,10 @@ int CDrawIndexTrend::OnKey(unsigned vk, unsigned repeat, unsigned flags, CBasePa
   if (active_pane_) {
     if (int taken = active_pane_->OnKey(vk, repeat, flags, page)) return taken;
   }
-  const int last = count_ - 1;
-  switch (vk) {
-    case kEsc:
-      if (cursor_ < 0) return 0;
-      MoveCursor(-1, page);
-      return 1;
-    case kEnd:
-      if (cursor_ < 0) return 0;
-      MoveCursor(last, page);
-      return 1;
-    case kHome:
-      if (cursor_ < 0) return 0;
-      MoveCursor(std::min(0, last), page);
-      return 1;
-    case kLeft:
-      MoveCursor(cursor_ < 0 ? last : std::max(0, cursor_ - 1), page);
-      return 1;
-    case kRight:
-      MoveCursor(cursor_ < 0 ? std::min(0, last) : std::min(last, cursor_ + 1), page);
-      return 1;
-    default:
-      return 0;
-  }
+  const std::optional<int> target = TrendCursorTarget(vk, cursor_, count_);
+  if (!target) return 0;
+  MoveCursor(*target, page);
+  return 1;
 }
 
 int CDrawIndexTrend::HitHandle(int x, int y, CBasePageView* page, bool press) {

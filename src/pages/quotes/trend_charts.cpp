@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/surface.h"
+#include "host/virtual_keys.h"
 #include "pages/framework/base_page_view.h"
 #include "pages/framework/json_writer.h"
 
@@ -107,6 +108,27 @@ void ExportData(std::vector<std::vector<std::string>>& rows, const CurveSeriesSe
 }  // namespace
 
 // --- TrendTimeAxis
+
+std::optional<int> TrendCursorTarget(unsigned vk, int cursor, int count) {
+  const int last = count - 1;
+  switch (vk) {
+    case host::VK_ESCAPE:
+      if (cursor < 0) return std::nullopt;
+      return -1;
+    case host::VK_END:
+      if (cursor < 0) return std::nullopt;
+      return last;
+    case host::VK_HOME:
+      if (cursor < 0) return std::nullopt;
+      return std::min(0, last);
+    case host::VK_LEFT:
+      return cursor < 0 ? last : std::max(0, cursor - 1);
+    case host::VK_RIGHT:
+      return cursor < 0 ? std::min(0, last) : std::min(last, cursor + 1);
+    default:
+      return std::nullopt;
+  }
+}
 
 TrendTimeAxis TrendTimeAxis::IndexAxis(const protocol::MarketInfo* market) {
   TrendTimeAxis axis;

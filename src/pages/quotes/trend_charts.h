@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -52,6 +53,11 @@ struct TrendTimeAxis {
   int32_t ReadoutTime(int i) const;
   friend bool operator==(const TrendTimeAxis&, const TrendTimeAxis&) = default;
 };
+
+// Where a cursor key moves the cursor of a trend with `count` points: Esc hides it (-1), End and
+// Home jump to the last and first point, Left and Right step (a hidden cursor appears at the
+// last or first point). Nothing for other keys, and for Esc, End and Home while it is hidden.
+std::optional<int> TrendCursorTarget(unsigned vk, int cursor, int count);
 
 // The price pane of an index: row mode 2; series 0 the index, 1 a second line, 2 signed bars.
 class CDrawIndexCurve : public CDrawCurve {
