@@ -19,6 +19,7 @@ void CTechAnalysisTRIX::Calc(std::span<const KLineRecord> records, int first, in
   const KLineRecord* r = records.data();
   const int p0 = params_[0], p1 = params_[1];
   const int64_t c = int64_t{p0} + 1;
+  const ShortDivisor divisor(c);
   int32_t* trix = lines_[0].data();
   int32_t* tma = lines_[1].data();
   State s;
@@ -34,9 +35,15 @@ void CTechAnalysisTRIX::Calc(std::span<const KLineRecord> records, int first, in
       prev = r[0].close;
       continue;
     }
-    const int64_t d = (2 * (r[t].close - s.e1)) / c;
-    const int64_t e = (2 * (s.e1 + d - s.e2)) / c;
-    trix[t] = static_cast<int32_t>(prev + (2 * (s.e2 + e - prev)) / c);
+    // Every numerator is below 2^33 in magnitude: with a usable divisor the three divisions
+    // on the chains become multiplications.
+    const bool quick = divisor.Usable();
+    const int64_t x = 2 * (r[t].close - s.e1);
+    const int64_t d = quick ? divisor.Divide(x) : x / c;
+    const int64_t y = 2 * (s.e1 + d - s.e2);
+    const int64_t e = quick ? divisor.Divide(y) : y / c;
+    const int64_t z = 2 * (s.e2 + e - prev);
+    trix[t] = static_cast<int32_t>(prev + (quick ? divisor.Divide(z) : z / c));
     prev = trix[t];
     s.e1 += d;
     s.e2 += e;
