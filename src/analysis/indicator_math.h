@@ -72,6 +72,15 @@ inline void StorePair(double* p, DoublePair v) {
   std::memcpy(p, &v, sizeof v);
 }
 
+// The square roots of both lanes, each correctly rounded as std::sqrt gives it.
+inline DoublePair SqrtPair(DoublePair v) {
+#if defined(__SSE2__)
+  return _mm_sqrt_pd(v);
+#else
+  return DoublePair{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
+
 // a / d as C++ divides integers (truncated toward zero), for whole numbers with
 // |a| + |d| <= 2^53, d != 0, taken by the double divider, which is quicker than the integer one.
 // Both are exact in double; a quotient that is not whole lies at least 1/|d| from the next whole
