@@ -21,7 +21,7 @@ void CTechAnalysisBOLL::CalcNarrow(const KLineRecord* r, int n, double width, in
   int32_t* up = lines_[1].data();
   int32_t* down = lines_[2].data();
   // The closes are whole numbers below 2^31 and n is below 2^19: their double sum is exact, so
-  // it is kept as an integer and its truncated quotient by n is the integer one.
+  // it is kept as an integer, and the truncated double quotient by n is the integer one.
   int64_t sum = 0, offset_sum = 0, square_sum = 0;
   for (int k = start - n + 1; k < start; ++k) {
     const int64_t d = int64_t{r[k].close} - base;
@@ -29,8 +29,6 @@ void CTechAnalysisBOLL::CalcNarrow(const KLineRecord* r, int n, double width, in
     offset_sum += d;
     square_sum += d * d;
   }
-  const ShortDivisor divisor(n);
-  constexpr int64_t kShort = int64_t{1} << 34;
   constexpr int64_t kExact = int64_t{1} << 53;
   const DoublePair per_bar = {static_cast<double>(n), static_cast<double>(n)};
   constexpr int kChunk = 2048;
@@ -51,8 +49,7 @@ void CTechAnalysisBOLL::CalcNarrow(const KLineRecord* r, int n, double width, in
         offset_sum -= out;
         square_sum -= out * out;
       }
-      const bool quick = divisor.Usable() && sum < kShort && sum > -kShort;
-      const int64_t middle = quick ? divisor.Divide(sum) : sum / n;
+      const int64_t middle = WholeQuotient(sum, per_bar[0]);
       const int64_t shift = middle - base;
       const int64_t exact = square_sum - shift * (2 * offset_sum - int64_t{n} * shift);
       double total = 0;
