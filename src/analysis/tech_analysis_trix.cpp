@@ -56,7 +56,20 @@ void CTechAnalysisTRIX::Calc(std::span<const KLineRecord> records, int first, in
   double sum = 0;
   for (int k = tma_start - p1 + 1; k <= tma_start; ++k) sum += trix[k];
   tma[tma_start] = Truncate(sum / p1);
-  for (int t = tma_start + 1; t < end; ++t) {
+  // Two bars per division: the divider takes a pair in the time of one.
+  const DoublePair per_pair = {static_cast<double>(p1), static_cast<double>(p1)};
+  int t = tma_start + 1;
+  for (; t + 2 <= end; t += 2) {
+    DoublePair sums;
+    sum += static_cast<double>(trix[t]) - trix[t - p1];
+    sums[0] = sum;
+    sum += static_cast<double>(trix[t + 1]) - trix[t + 1 - p1];
+    sums[1] = sum;
+    const DoublePair q = sums / per_pair;
+    tma[t] = Truncate(q[0]);
+    tma[t + 1] = Truncate(q[1]);
+  }
+  for (; t < end; ++t) {
     sum += static_cast<double>(trix[t]) - trix[t - p1];
     tma[t] = Truncate(sum / p1);
   }
