@@ -72,6 +72,15 @@ inline void StorePair(double* p, DoublePair v) {
   std::memcpy(p, &v, sizeof v);
 }
 
+// The square roots of both lanes, each correctly rounded as std::sqrt gives it.
+inline DoublePair SqrtPair(DoublePair v) {
+#if defined(__SSE2__)
+  return _mm_sqrt_pd(v);
+#else
+  return DoublePair{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
+
 // a / d as C++ divides integers (truncated toward zero), for whole numbers with
 // |a| + |d| <= 2^53, d != 0, taken by the double divider, which is quicker than the integer one.
 // Both are exact in double; a quotient that is not whole lies at least 1/|d| from the next whole
@@ -79,6 +88,32 @@ inline void StorePair(double* p, DoublePair v) {
 inline int64_t WholeQuotient(int64_t a, double d) {
   return static_cast<int64_t>(static_cast<double>(a) / d);
 }
+
+// a / d as C++ divides integers (truncated toward zero) by one multiplication, for a divisor d
+// in [3, 2^29] fixed over many divisions and |a| < 2^34: on a chain from bar to bar the
+// multiplication takes a fraction of the divider's latency. With m = floor(2^64 / d) + 1 =
+// (2^64 + e) / d, 0 < e <= d, a × m / 2^64 is a / d plus less than 1/d toward +inf for a >= 0
+// and toward -inf for a < 0: its floor is floor(a / d) for a >= 0 and one below trunc(a / d)
+// for a < 0, put right by subtracting the sign.
+class ShortDivisor {
+ public:
+  explicit ShortDivisor(int64_t d)
+      : multiplier_(
+            d >= 3 && d <= (int64_t{1} << 29)
+                ? static_cast<int64_t>(
+                      (static_cast<unsigned __int128>(1) << 64) / static_cast<uint64_t>(d) + 1)
+                : 0) {}
+
+  // Whether d is within [3, 2^29]; otherwise Divide must not be used.
+  bool Usable() const { return multiplier_ != 0; }
+
+  int64_t Divide(int64_t a) const {
+    return static_cast<int64_t>((static_cast<__int128>(a) * multiplier_) >> 64) - (a >> 63);
+  }
+
+ private:
+  int64_t multiplier_;
+};
 
 // x > 0: truncate(x + 0.5), otherwise truncate(x - 0.5). The half takes the sign of x without a
 // branch (a sign that flips from bar to bar defeats prediction); at ±0 either half gives 0.

@@ -30,7 +30,20 @@ void SimpleAverage(std::span<const KLineRecord> records, int n, int first, int e
     double sum = 0;
     for (int t = start - n + 1; t <= start; ++t) sum += r[t].*Field;
     line[start] = static_cast<int32_t>(sum / per);
-    for (int t = start + 1; t < end; ++t) {
+    // Two bars per division: the divider takes a pair in the time of one.
+    const DoublePair per_pair = {per, per};
+    int t = start + 1;
+    for (; t + 2 <= end; t += 2) {
+      DoublePair sums;
+      sum += static_cast<double>(r[t].*Field - int64_t{r[t - n].*Field});
+      sums[0] = sum;
+      sum += static_cast<double>(r[t + 1].*Field - int64_t{r[t + 1 - n].*Field});
+      sums[1] = sum;
+      const DoublePair q = sums / per_pair;
+      line[t] = static_cast<int32_t>(q[0]);
+      line[t + 1] = static_cast<int32_t>(q[1]);
+    }
+    for (; t < end; ++t) {
       sum += static_cast<double>(r[t].*Field - int64_t{r[t - n].*Field});
       line[t] = static_cast<int32_t>(sum / per);
     }

@@ -20,8 +20,9 @@ void CTechAnalysisBOLL::CalcNarrow(const KLineRecord* r, int n, double width, in
   int32_t* mb = lines_[0].data();
   int32_t* up = lines_[1].data();
   int32_t* down = lines_[2].data();
-  double sum = 0;
-  int64_t offset_sum = 0, square_sum = 0;
+  // The closes are whole numbers below 2^31 and n is below 2^19: their double sum is exact, so
+  // it is kept as an integer, and the truncated double quotient by n is the integer one.
+  int64_t sum = 0, offset_sum = 0, square_sum = 0;
   for (int k = start - n + 1; k < start; ++k) {
     const int64_t d = int64_t{r[k].close} - base;
     sum += r[k].close;
@@ -29,33 +30,50 @@ void CTechAnalysisBOLL::CalcNarrow(const KLineRecord* r, int n, double width, in
     square_sum += d * d;
   }
   constexpr int64_t kExact = int64_t{1} << 53;
-  for (int t = start; t < end; ++t) {
-    const int64_t in = int64_t{r[t].close} - base;
-    sum += r[t].close;
-    offset_sum += in;
-    square_sum += in * in;
-    if (t > start) {
-      const int64_t out = int64_t{r[t - n].close} - base;
-      sum -= r[t - n].close;
-      offset_sum -= out;
-      square_sum -= out * out;
+  const DoublePair per_bar = {static_cast<double>(n), static_cast<double>(n)};
+  constexpr int kChunk = 2048;
+  squares_.resize(std::min(end - start, kChunk) + 1);
+  double* squares = squares_.data();
+  for (int from = start; from < end; from += kChunk) {
+    const int to = std::min(end, from + kChunk);
+    // First the middles and the totals of squares, then the bands two bars at a time: the
+    // divider and the square root take a pair in the time of one.
+    for (int t = from; t < to; ++t) {
+      const int64_t in = int64_t{r[t].close} - base;
+      sum += r[t].close;
+      offset_sum += in;
+      square_sum += in * in;
+      if (t > start) {
+        const int64_t out = int64_t{r[t - n].close} - base;
+        sum -= r[t - n].close;
+        offset_sum -= out;
+        square_sum -= out * out;
+      }
+      const int64_t middle = WholeQuotient(sum, per_bar[0]);
+      const int64_t shift = middle - base;
+      const int64_t exact = square_sum - shift * (2 * offset_sum - int64_t{n} * shift);
+      double total = 0;
+      if (exact < kExact) {
+        total = static_cast<double>(exact);
+      } else {
+        for (int k = t - n + 1; k <= t; ++k) {
+          const double d = static_cast<double>(r[k].close - middle);
+          total += d * d;
+        }
+      }
+      squares[t - from] = total;
+      mb[t] = static_cast<int32_t>(middle);
     }
-    const int64_t middle = static_cast<int64_t>(sum / n);
-    const int64_t shift = middle - base;
-    const int64_t exact = square_sum - shift * (2 * offset_sum - int64_t{n} * shift);
-    double squares = 0;
-    if (exact < kExact) {
-      squares = static_cast<double>(exact);
-    } else {
-      for (int k = t - n + 1; k <= t; ++k) {
-        const double d = static_cast<double>(r[k].close - middle);
-        squares += d * d;
+    squares[to - from] = 0;  // the partner of an odd last bar
+    for (int t = from; t < to; t += 2) {
+      const DoublePair deviation = SqrtPair(LoadPair(squares + (t - from)) / per_bar);
+      for (int k = 0; k < 2 && t + k < to; ++k) {
+        const int64_t middle = mb[t + k];
+        const int64_t band = TruncateWide(width * deviation[k]);
+        up[t + k] = Narrow(middle + band);
+        down[t + k] = Narrow(middle - band);
       }
     }
-    const int64_t band = TruncateWide(width * std::sqrt(squares / n));
-    mb[t] = static_cast<int32_t>(middle);
-    up[t] = Narrow(middle + band);
-    down[t] = Narrow(middle - band);
   }
 }
 

@@ -11,6 +11,12 @@ bool Small(int64_t v) {
   return v < kSmall && v > -kSmall;
 }
 
+// Below 2^34 in magnitude: a dividend ShortDivisor takes.
+bool Short(int64_t v) {
+  constexpr int64_t kShort = int64_t{1} << 34;
+  return static_cast<uint64_t>(v + (kShort - 1)) < static_cast<uint64_t>(2 * kShort - 1);
+}
+
 }  // namespace
 
 CTechAnalysisCR::CTechAnalysisCR() {
@@ -53,6 +59,10 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
   }
   const int64_t last_seed = std::max({seed_bar[0], seed_bar[1], seed_bar[2], seed_bar[3]});
   const bool quick_periods = std::max({period[0], period[1], period[2], period[3]}) < (1 << 11);
+  const ShortDivisor divisor[4] = {ShortDivisor(period[0] + 1), ShortDivisor(period[1] + 1),
+                                   ShortDivisor(period[2] + 1), ShortDivisor(period[3] + 1)};
+  const bool short_divisors =
+      divisor[0].Usable() && divisor[1].Usable() && divisor[2].Usable() && divisor[3].Usable();
   const DoublePair next_period01 = {next_period[0], next_period[1]};
   const DoublePair next_period23 = {next_period[2], next_period[3]};
   for (int t = start; t < end; ++t) {
@@ -94,6 +104,14 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
       // quotients of WholeQuotient in two vector divisions.
       int64_t a[4];
       for (int j = 0; j < 4; ++j) a[j] = 2 * cr + (period[j] - 1) * s.average[j];
+      if (short_divisors && Short(a[0]) && Short(a[1]) && Short(a[2]) && Short(a[3])) {
+        // The usual sizes: multiplications instead of divisions on the four chains.
+        for (int j = 0; j < 4; ++j) {
+          s.average[j] = divisor[j].Divide(a[j]);
+          average_line[j][t] = Narrow(s.average[j]);
+        }
+        continue;
+      }
       const DoublePair q01 =
           DoublePair{static_cast<double>(a[0]), static_cast<double>(a[1])} / next_period01;
       const DoublePair q23 =

@@ -42,32 +42,44 @@ void CTechAnalysisDMA::Calc(std::span<const KLineRecord> records, int first, int
     }
     const DoublePair averages = DoublePair{sum_short, sum_long} / periods;
     dma[t] = Truncate(averages[0] - averages[1]);
-    if (t < ama_start) {
-      ama[t] = kUndefined;
-      continue;
-    }
-    if (t == start || t == ama_start) {
-      sum_dma = 0;
-      undefined_in_window = 0;
-      for (int k = t - p0 + 1; k <= t; ++k) {
-        if (dma[k] == kUndefined) {
-          ++undefined_in_window;
-        } else {
-          sum_dma += dma[k];
-        }
-      }
+  }
+  // AMA after the whole DMA line, so that its averages go two bars per division.
+  int t = start;
+  for (; t < end && t < ama_start; ++t) ama[t] = kUndefined;
+  if (t >= end) return;
+  for (int k = t - p0 + 1; k <= t; ++k) {
+    if (dma[k] == kUndefined) {
+      ++undefined_in_window;
     } else {
-      auto slide = [&](int32_t v, int sign) {
-        if (v == kUndefined) {
-          undefined_in_window += sign;
-        } else {
-          sum_dma += sign * static_cast<double>(v);
-        }
-      };
-      slide(dma[t], 1);
-      slide(dma[t - p0], -1);
+      sum_dma += dma[k];
     }
-    // A DMA value that no int32 holds (only with negative prices) leaves AMA undefined.
+  }
+  auto slide = [&](int32_t v, int sign) {
+    if (v == kUndefined) {
+      undefined_in_window += sign;
+    } else {
+      sum_dma += sign * static_cast<double>(v);
+    }
+  };
+  // A DMA value that no int32 holds (only with negative prices) leaves AMA undefined.
+  ama[t] = undefined_in_window ? kUndefined : Truncate(sum_dma / p0);
+  const DoublePair per_pair = {static_cast<double>(p0), static_cast<double>(p0)};
+  for (++t; t + 2 <= end; t += 2) {
+    DoublePair sums;
+    int undefined[2];
+    for (int i = 0; i < 2; ++i) {
+      slide(dma[t + i], 1);
+      slide(dma[t + i - p0], -1);
+      sums[i] = sum_dma;
+      undefined[i] = undefined_in_window;
+    }
+    const DoublePair q = sums / per_pair;
+    ama[t] = undefined[0] ? kUndefined : Truncate(q[0]);
+    ama[t + 1] = undefined[1] ? kUndefined : Truncate(q[1]);
+  }
+  for (; t < end; ++t) {
+    slide(dma[t], 1);
+    slide(dma[t - p0], -1);
     ama[t] = undefined_in_window ? kUndefined : Truncate(sum_dma / p0);
   }
 }

@@ -13,7 +13,7 @@ struct Movement {
 };
 
 // Differences of int32 prices are taken in 64 bits: they cannot overflow there.
-Movement MovementOf(const KLineRecord& bar, const KLineRecord& prev) {
+[[gnu::always_inline]] inline Movement MovementOf(const KLineRecord& bar, const KLineRecord& prev) {
   const int64_t a = std::llabs(int64_t{bar.high} - prev.close);
   const int64_t b = std::llabs(int64_t{bar.high} - bar.low);
   const int64_t c = std::llabs(int64_t{bar.low} - prev.close);
@@ -119,6 +119,9 @@ void CTechAnalysisDMI::Calc(std::span<const KLineRecord> records, int first, int
     adx_prev = adx[t];
     adxr[t] = t < n3 ? kUndefined : Truncate((adx[t - n] + adx[t]) * 0.5);
   }
+  constexpr uint32_t kSmallIndex = 1u << 14;
+  // ceil(2^64 / n) for n >= 2; unused for n = 1.
+  const uint64_t reciprocal = n > 1 ? ~uint64_t{0} / static_cast<uint64_t>(n) + 1 : 0;
   for (; t < end; ++t) {
     const Movement in = MovementOf(r[t], r[t - 1]);
     const double range = static_cast<double>(in.range);
@@ -140,8 +143,18 @@ void CTechAnalysisDMI::Calc(std::span<const KLineRecord> records, int first, int
     }
     plus[t] = p;
     minus[t] = m;
-    const int32_t a =
-        static_cast<int32_t>(((n - 1) * int64_t{adx_prev} + DirectionalIndex(p, m)) / n);
+    const int32_t index = DirectionalIndex(p, m);
+    const int64_t numerator = (n - 1) * int64_t{adx_prev} + index;
+    int32_t a;
+    if (static_cast<uint32_t>(adx_prev | index) < kSmallIndex && n > 1) [[likely]] {
+      // The usual case, both within [0, 2^14): the numerator is below n × 2^14, and its
+      // product with n below 2^64, so the high half of numerator × ceil(2^64 / n) is the
+      // quotient. A multiplication instead of a division on the chain from bar to bar.
+      a = static_cast<int32_t>(
+          (static_cast<unsigned __int128>(static_cast<uint64_t>(numerator)) * reciprocal) >> 64);
+    } else {
+      a = static_cast<int32_t>(numerator / n);
+    }
     adx[t] = a;
     adxr[t] = Truncate((adx[t - n] + a) * 0.5);
     adx_prev = a;

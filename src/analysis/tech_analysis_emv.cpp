@@ -32,23 +32,46 @@ void CTechAnalysisEMV::Calc(std::span<const KLineRecord> records, int first, int
   terms_.resize(static_cast<size_t>(end - from) + static_cast<size_t>(count));
   double* term = terms_.data();
   double* sums = term + (end - from);
-  for (int k = from; k < end; ++k) {
+  // Two bars at a time: the divider takes a pair of divisions in the time of one. A lane whose
+  // bar has no range or no ratio divides by zero, and its quotient is replaced by 0.
+  auto parts = [&](int k, double& product, double& range, double& move) {
     const KLineRecord& b = r[k];
     const KLineRecord& p = r[k - 1];
+    const int64_t mid_price = (int64_t{b.low} + 2 * int64_t{b.close} + b.high) / 4;
+    product = static_cast<double>(mid_price) * b.volume;
+    range = static_cast<double>(int64_t{b.high} - b.low);
+    move = static_cast<double>((int64_t{b.high} + b.low) / 2 - (int64_t{p.high} + p.low) / 2);
+  };
+  int k = from;
+  for (; k + 2 <= end; k += 2) {
+    DoublePair product, range, move;
+    parts(k, product[0], range[0], move[0]);
+    parts(k + 1, product[1], range[1], move[1]);
+    const DoublePair ratio = product / range;
+    const DoublePair v = move / ratio * 1000000000.0;
+    for (int i = 0; i < 2; ++i) {
+      term[k + i - from] = range[i] != 0 && ratio[i] != 0 ? v[i] : 0.0;
+    }
+  }
+  for (; k < end; ++k) {
+    double product, range, move;
+    parts(k, product, range, move);
     double v = 0;
-    if (b.high != b.low) {
-      const int64_t mid_price = (int64_t{b.low} + 2 * int64_t{b.close} + b.high) / 4;
-      const double ratio =
-          static_cast<double>(mid_price) * b.volume / static_cast<double>(int64_t{b.high} - b.low);
-      if (ratio != 0) {
-        const int64_t move = (int64_t{b.high} + b.low) / 2 - (int64_t{p.high} + p.low) / 2;
-        v = static_cast<double>(move) / ratio * 1000000000.0;
-      }
+    if (range != 0) {
+      const double ratio = product / range;
+      if (ratio != 0) v = move / ratio * 1000000000.0;
     }
     term[k - from] = v;
   }
   OrderedWindowSums(term, n, count, sums);
-  for (int t = start; t < end; ++t) emv[t] = Truncate(sums[t - start] / n);
+  const DoublePair per_window = {static_cast<double>(n), static_cast<double>(n)};
+  int t = start;
+  for (; t + 2 <= end; t += 2) {
+    const DoublePair q = LoadPair(sums + (t - start)) / per_window;
+    emv[t] = Truncate(q[0]);
+    emv[t + 1] = Truncate(q[1]);
+  }
+  for (; t < end; ++t) emv[t] = Truncate(sums[t - start] / n);
   // EMVA: the average of the last m EMV values; whole numbers, so the window slides.
   const int64_t avg_start = std::max<int64_t>(start, int64_t{n} + m - 1);
   for (int t = start; t < std::min<int64_t>(end, avg_start); ++t) emva[t] = kUndefined;

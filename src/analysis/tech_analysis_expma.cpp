@@ -26,6 +26,20 @@ void CTechAnalysisEXPMA::Calc(std::span<const KLineRecord> records, int first, i
   }
   if (t >= end) return;
   int64_t prev0 = e0[t - 1], prev1 = e1[t - 1];
+  const ShortDivisor short0(divisor0), short1(divisor1);
+  if (short0.Usable() && short1.Usable()) {
+    // |2 × (C − E)| < 2^33: the divisions by multiplications.
+    for (; t < end; ++t) {
+      const int64_t close = r[t].close;
+      const int32_t v0 = static_cast<int32_t>(prev0 + short0.Divide(2 * (close - prev0)));
+      const int32_t v1 = static_cast<int32_t>(prev1 + short1.Divide(2 * (close - prev1)));
+      e0[t] = v0;
+      e1[t] = v1;
+      prev0 = v0;
+      prev1 = v1;
+    }
+    return;
+  }
   for (; t < end; ++t) {
     const int64_t close = r[t].close;
     const int32_t v0 = static_cast<int32_t>(prev0 + (2 * (close - prev0)) / divisor0);

@@ -2,7 +2,9 @@
 // close; shown in a panel rather than as lines.
 #pragma once
 
+#include <vector>
 #include "analysis/tech_analysis_obj.h"
+
 #include "analysis/window_extremes.h"
 
 namespace yilan::analysis {
@@ -14,6 +16,7 @@ class CTechAnalysisMIKE final : public CTechAnalysisObj {
 
  private:
   SlidingExtremes extremes_;
+  std::vector<int32_t> quotients_;  // floor quotient and remainder of each window sum
 };
 
 }  // namespace yilan::analysis

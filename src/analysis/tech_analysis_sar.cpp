@@ -45,13 +45,16 @@ void CTechAnalysisSAR::Calc(std::span<const KLineRecord> records, int first, int
     } else {
       int32_t m = 0;  // a running maximum starting from 0
       for (int k = t - n - 1; k <= t - 2; ++k) m = std::max(m, r[k].high);
-      // Selects, not branches: whether the extreme moved changes from bar to bar.
-      const double stepped = s.acceleration + 0.02;
-      double acceleration = m != s.extreme ? stepped : s.acceleration;
-      s.extreme = m;
-      const double capped = acceleration > 0.2 ? 0.2 : acceleration;
-      acceleration = s.direction == 1 && acceleration < 0.02 ? 0.02 : capped;
-      s.acceleration = acceleration;
+      // Branches, not selects: predicted, they keep the acceleration off the chain of stops.
+      if (m != s.extreme) {
+        s.acceleration += 0.02;
+        s.extreme = m;
+      }
+      if (s.direction == 1 && s.acceleration < 0.02) {
+        s.acceleration = 0.02;
+      } else if (s.acceleration > 0.2) {
+        s.acceleration = 0.2;
+      }
       const double prev = last;
       st = Truncate((m - prev) * s.acceleration + prev);
       fl = st <= r[t - 1].close ? 1 : 0;

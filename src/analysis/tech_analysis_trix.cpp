@@ -19,6 +19,7 @@ void CTechAnalysisTRIX::Calc(std::span<const KLineRecord> records, int first, in
   const KLineRecord* r = records.data();
   const int p0 = params_[0], p1 = params_[1];
   const int64_t c = int64_t{p0} + 1;
+  const ShortDivisor divisor(c);
   int32_t* trix = lines_[0].data();
   int32_t* tma = lines_[1].data();
   State s;
@@ -34,9 +35,15 @@ void CTechAnalysisTRIX::Calc(std::span<const KLineRecord> records, int first, in
       prev = r[0].close;
       continue;
     }
-    const int64_t d = (2 * (r[t].close - s.e1)) / c;
-    const int64_t e = (2 * (s.e1 + d - s.e2)) / c;
-    trix[t] = static_cast<int32_t>(prev + (2 * (s.e2 + e - prev)) / c);
+    // Every numerator is below 2^33 in magnitude: with a usable divisor the three divisions
+    // on the chains become multiplications.
+    const bool quick = divisor.Usable();
+    const int64_t x = 2 * (r[t].close - s.e1);
+    const int64_t d = quick ? divisor.Divide(x) : x / c;
+    const int64_t y = 2 * (s.e1 + d - s.e2);
+    const int64_t e = quick ? divisor.Divide(y) : y / c;
+    const int64_t z = 2 * (s.e2 + e - prev);
+    trix[t] = static_cast<int32_t>(prev + (quick ? divisor.Divide(z) : z / c));
     prev = trix[t];
     s.e1 += d;
     s.e2 += e;
@@ -49,7 +56,20 @@ void CTechAnalysisTRIX::Calc(std::span<const KLineRecord> records, int first, in
   double sum = 0;
   for (int k = tma_start - p1 + 1; k <= tma_start; ++k) sum += trix[k];
   tma[tma_start] = Truncate(sum / p1);
-  for (int t = tma_start + 1; t < end; ++t) {
+  // Two bars per division: the divider takes a pair in the time of one.
+  const DoublePair per_pair = {static_cast<double>(p1), static_cast<double>(p1)};
+  int t = tma_start + 1;
+  for (; t + 2 <= end; t += 2) {
+    DoublePair sums;
+    sum += static_cast<double>(trix[t]) - trix[t - p1];
+    sums[0] = sum;
+    sum += static_cast<double>(trix[t + 1]) - trix[t + 1 - p1];
+    sums[1] = sum;
+    const DoublePair q = sums / per_pair;
+    tma[t] = Truncate(q[0]);
+    tma[t + 1] = Truncate(q[1]);
+  }
+  for (; t < end; ++t) {
     sum += static_cast<double>(trix[t]) - trix[t - p1];
     tma[t] = Truncate(sum / p1);
   }

@@ -48,7 +48,15 @@ void CTechAnalysisWVAD::Calc(std::span<const KLineRecord> records, int first, in
                                       static_cast<double>(range) * r[k].volume;
   }
   OrderedWindowSums(term, n, count, sums);
-  for (int t = start; t < end; ++t) wvad[t] = Truncate(sums[t - start] * 100.0 / n);
+  // Two bars per division, as above.
+  const DoublePair per_window = {static_cast<double>(n), static_cast<double>(n)};
+  int t = start;
+  for (; t + 2 <= end; t += 2) {
+    const DoublePair q = LoadPair(sums + (t - start)) * 100.0 / per_window;
+    wvad[t] = Truncate(q[0]);
+    wvad[t + 1] = Truncate(q[1]);
+  }
+  for (; t < end; ++t) wvad[t] = Truncate(sums[t - start] * 100.0 / n);
 }
 
 }  // namespace yilan::analysis

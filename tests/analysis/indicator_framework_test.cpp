@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,33 @@ TEST(IndicatorFramework, WideArithmetic) {
                        Bar(1, 1, 1, 2000000, 1500000000)});
   EXPECT_EQ(obv->Line(0)[1], U);
   EXPECT_EQ(obv->Line(0)[2], 0);
+}
+
+// The division by multiplication gives C++'s truncated quotient over its whole domain: exact
+// multiples and their neighbours on both signs, powers of two, the bounds of divisor and dividend.
+TEST(IndicatorFramework, ShortDivisorMatchesIntegerDivision) {
+  EXPECT_FALSE(ShortDivisor(2).Usable());
+  EXPECT_FALSE(ShortDivisor((int64_t{1} << 29) + 1).Usable());
+  const int64_t kMax = (int64_t{1} << 34) - 1;
+  std::mt19937_64 rng(7);
+  std::uniform_int_distribution<int64_t> any(-kMax, kMax);
+  for (int64_t d : {int64_t{3}, int64_t{4}, int64_t{7}, int64_t{13}, int64_t{64}, int64_t{1000},
+                    int64_t{65537}, (int64_t{1} << 29) - 1, int64_t{1} << 29}) {
+    const ShortDivisor divisor(d);
+    ASSERT_TRUE(divisor.Usable()) << d;
+    std::vector<int64_t> dividends = {0, 1, -1, kMax, -kMax, d - 1, 1 - d};
+    for (int64_t k : {int64_t{1}, int64_t{2}, int64_t{1000}, kMax / d}) {
+      for (int64_t a : {k * d - 1, k * d, k * d + 1}) {
+        dividends.push_back(a);
+        dividends.push_back(-a);
+      }
+    }
+    for (int i = 0; i < 2000; ++i) dividends.push_back(any(rng));
+    for (int64_t a : dividends) {
+      if (a > kMax || a < -kMax) continue;
+      ASSERT_EQ(divisor.Divide(a), a / d) << a << " / " << d;
+    }
+  }
 }
 
 }  // namespace
