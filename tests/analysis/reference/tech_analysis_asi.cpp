@@ -6,8 +6,8 @@
 namespace yilan::analysis_reference {
 namespace {
 
-// The swing index of a bar against the bar before. The Parts' int32 differences are taken in
-// 64 bits, where they cannot overflow; the results are the same wherever int32 holds them.
+// The swing index of a bar against the bar before. The differences of int32 prices are taken
+// in 64 bits, where they cannot overflow; the results are the same wherever int32 holds them.
 int64_t SwingIndex(const KLineRecord& bar, const KLineRecord& prev) {
   const int64_t a = std::llabs(int64_t{bar.high} - prev.close);
   const int64_t b = std::llabs(int64_t{bar.low} - prev.close);
