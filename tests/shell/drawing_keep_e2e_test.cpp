@@ -63,7 +63,8 @@ int Records(const std::string& dump) {
 }
 
 TEST(DrawingKeepEndToEnd, AKLineTrendLineStaysOnItsDatesAndComesBackAfterARestart) {
-  Station station({"--quiet", "--clock", "15:10", "--freeze", "--date", "20240315"});
+  Station station(
+      {"--quiet", "--clock", "15:10", "--freeze", "--date", "20240315", "--shares", "61"});
   ASSERT_GT(station.port(), 0);
   // The line from (200, 100) to (450, 150) on the price pane; a click below it puts the cursor
   // on a bar (and takes the selection off the line), Ctrl+Home on bar 0, Left asks for older

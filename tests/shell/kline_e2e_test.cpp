@@ -15,8 +15,8 @@ namespace {
 using namespace yilan::shell::testing;
 using yilan::support::StationLauncher;
 
-const std::vector<std::string> kStationArgs = {"--clock", "15:10", "--freeze", "--date",
-                                               "20240315"};
+const std::vector<std::string> kStationArgs = {"--clock",  "15:10",    "--freeze", "--date",
+                                               "20240315", "--shares", "61"};
 
 int IntField(const std::string& json, const std::string& key, size_t from = 0) {
   const size_t at = json.find("\"" + key + "\":", from);
@@ -111,7 +111,7 @@ TEST(KLineEndToEnd, OpeningRequestReadoutsAndOlderHistory) {
   // The station's history, as the calculator reads it.
   const std::string csv =
       (fs::temp_directory_path() / ("kline-e2e-" + std::to_string(getpid()))).string();
-  Output(std::string(YILAN_BIN_DIR) + "/yilan-station --clock 15:10 --date 20240315 " +
+  Output(std::string(YILAN_BIN_DIR) + "/yilan-station --clock 15:10 --date 20240315 --shares 61 " +
          "--export-history SH600000 --period 5 > " + csv);
   struct Pane {
     const char* name;

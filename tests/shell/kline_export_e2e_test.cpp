@@ -108,7 +108,8 @@ struct Case {
 };
 
 TEST(KLineExportEndToEnd, TheExportIsWhatTheChartShowsAndWhatTheCalculatorComputes) {
-  Station station({"--quiet", "--clock", "15:10", "--freeze", "--date", "20240315"});
+  Station station(
+      {"--quiet", "--clock", "15:10", "--freeze", "--date", "20240315", "--shares", "61"});
   ASSERT_GT(station.port(), 0);
   const fs::path dir = fs::temp_directory_path() / ("yilan-kexport-" + std::to_string(getpid()));
   fs::create_directories(dir);

@@ -17,8 +17,8 @@ namespace {
 using namespace yilan::shell::testing;
 using yilan::support::StationLauncher;
 
-const std::vector<std::string> kStationArgs = {"--clock", "15:10", "--freeze", "--date",
-                                               "20240315"};
+const std::vector<std::string> kStationArgs = {"--clock",  "15:10",    "--freeze", "--date",
+                                               "20240315", "--shares", "61"};
 
 int IntField(const std::string& json, const std::string& key, size_t from = 0) {
   const size_t at = json.find("\"" + key + "\":", from);
@@ -143,7 +143,7 @@ TEST(KLineParamsEndToEnd, DialogChangeIsStoredRecomputedAndReadBack) {
   ASSERT_NE(chart, std::string::npos);
   const int first_date = IntField(edited.dump, "first_date", chart);
   const std::string all = Output(std::string(YILAN_BIN_DIR) +
-                                 "/yilan-station --clock 15:10 --date 20240315 "
+                                 "/yilan-station --clock 15:10 --date 20240315 --shares 61 "
                                  "--export-history SH600000 --period 5");
   const std::string csv =
       (fs::temp_directory_path() / ("kline-params-e2e-" + std::to_string(getpid()))).string();

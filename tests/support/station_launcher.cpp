@@ -52,7 +52,7 @@ StationLauncher::StationLauncher(std::vector<std::string> args) {
   }
   close(out[1]);
   // The first line on the station's output names the bound port.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   std::string line;
   char c = 0;
   for (;;) {

@@ -13,7 +13,7 @@ namespace yilan::support {
 class StationLauncher {
  public:
   // Starts the station with "--listen 127.0.0.1:0 --log-requests FILE" and `args`, and waits
-  // for the port it prints (up to 30 s: a loaded machine or a sanitizer build starts slowly).
+  // for the port it prints (up to 120 s: a sanitizer build on a loaded machine runs the day up to its clock slowly).
   explicit StationLauncher(std::vector<std::string> args);
   // Stops the station (SIGTERM) and waits for it.
   ~StationLauncher();
