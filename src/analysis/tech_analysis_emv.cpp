@@ -44,9 +44,10 @@ void CTechAnalysisEMV::Calc(std::span<const KLineRecord> records, int first, int
   };
   int k = from;
   for (; k + 2 <= end; k += 2) {
-    DoublePair product, range, move;
-    parts(k, product[0], range[0], move[0]);
-    parts(k + 1, product[1], range[1], move[1]);
+    double p0, r0, m0, p1, r1, m1;
+    parts(k, p0, r0, m0);
+    parts(k + 1, p1, r1, m1);
+    const DoublePair product = {p0, p1}, range = {r0, r1}, move = {m0, m1};
     const DoublePair ratio = product / range;
     const DoublePair v = move / ratio * 1000000000.0;
     for (int i = 0; i < 2; ++i) {
