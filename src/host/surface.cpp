@@ -30,7 +30,7 @@ struct Surface::Impl {
   QPainter painter;
 
   void TextOut(int x, int y, const QString& text);
-  void DrawLine(int x, int baseline, const QString& text);
+  void DrawLine(int x, int baseline, const QString& text, const Rect* also_clip = nullptr);
   int DrawText(QString text, Rect& rect, unsigned format);
 
   void Begin() {
@@ -348,14 +348,28 @@ void Surface::Impl::TextOut(int x, int y, const QString& text) {
   DrawLine(x, y + m.ascent, text);
 }
 
-// One line of text with its pen position on the baseline at (x, baseline), from the kept image
-// when there is one: the same pixels without shaping the text again.
-void Surface::Impl::DrawLine(int x, int baseline, const QString& text) {
+// One line of text with its pen position on the baseline at (x, baseline), from the kept pixels
+// when there are some: the same pixels without shaping the text again. `also_clip` (logical) is
+// the rectangle a DrawText limits its lines to, if any.
+void Surface::Impl::DrawLine(int x, int baseline, const QString& text, const Rect* also_clip) {
   const Font::Impl& f = font.impl();
   const QRgb color = QRgbOf(text_color);
   const TextImages::Image& kept = TextImages::Of(f, text, color);
   if (kept.drawn) {
-    if (!kept.image.isNull()) painter.drawImage(QPoint(x, baseline) + kept.offset, kept.image);
+    Rect clip = DeviceClip();
+    if (also_clip) clip = clip.Intersect(ToDevice(*also_clip));
+    if (kept.runs.empty() || clip.IsEmpty()) return;
+    uchar* const bits = image->bits();
+    const qsizetype bpl = image->bytesPerLine();
+    const int dx = x + origin.x, dy = baseline + origin.y;
+    const QRgb px = color | 0xFF000000u;
+    for (const TextImages::Run& run : kept.runs) {
+      const int y = dy + run.y;
+      if (y < clip.top || y >= clip.bottom) continue;
+      const int from = std::max(dx + run.x, clip.left), to = std::min(dx + run.x_end, clip.right);
+      if (from >= to) continue;
+      std::fill_n(reinterpret_cast<QRgb*>(bits + y * bpl) + from, to - from, px);
+    }
     return;
   }
   painter.setFont(f.qfont);
@@ -444,6 +458,7 @@ int Surface::Impl::DrawText(QString text, Rect& rect, unsigned format) {
 
   d.PlainCopy();
   d.painter.save();
+  const Rect* const line_clip = format & DT_NOCLIP ? nullptr : &rect;
   if (!(format & DT_NOCLIP)) {
     d.painter.setClipRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
                           Qt::IntersectClip);
@@ -465,13 +480,13 @@ int Surface::Impl::DrawText(QString text, Rect& rect, unsigned format) {
       for (const QString& part : line.split(u'\t')) {
         if (!first) cx = (cx / tab + 1) * tab;
         first = false;
-        d.DrawLine(x + cx, y + m.ascent, part);
+        d.DrawLine(x + cx, y + m.ascent, part, line_clip);
         cx += f.WidthOf(part);
       }
     } else {
       QString plain = line;
       plain.replace(u'\t', u' ');
-      d.DrawLine(x, y + m.ascent, plain);
+      d.DrawLine(x, y + m.ascent, plain, line_clip);
     }
     y += line_height;
   }

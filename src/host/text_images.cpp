@@ -28,29 +28,30 @@ TextImages::Image Render(const Font::Impl& font, const QString& text, QRgb color
     p.setPen(QColor::fromRgb(color));
     p.drawText(QPoint(pad, pad + font.metrics.ascent), text);
   }
-  int left = canvas.width(), right = -1, top = canvas.height(), bottom = -1;
+  const QRgb want = color | 0xFF000000u;
   for (int y = 0; y < canvas.height(); ++y) {
     const QRgb* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-    for (int x = 0; x < canvas.width(); ++x) {
-      const QRgb px = line[x];
-      if (qAlpha(px) == 0) continue;
-      // Only fully set pixels in the text colour can be copied for the text.
-      if (qAlpha(px) != 255 || (px | 0xFF000000u) != (color | 0xFF000000u)) return out;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
+    for (int x = 0; x < canvas.width();) {
+      if (qAlpha(line[x]) == 0) {
+        ++x;
+        continue;
+      }
+      // Only fully set pixels in the text colour can be copied for the text; a glyph touching
+      // the edge may have been cut.
+      const bool edge = x == 0 || y == 0 || y == canvas.height() - 1;
+      int end = x;
+      while (end < canvas.width() && line[end] == want) ++end;
+      if (edge || end == x || end == canvas.width() ||
+          (end < canvas.width() && qAlpha(line[end]) != 0)) {
+        out.runs.clear();
+        return out;
+      }
+      out.runs.push_back({static_cast<int16_t>(y - pad - font.metrics.ascent),
+                          static_cast<int16_t>(x - pad), static_cast<int16_t>(end - pad)});
+      x = end;
     }
   }
   out.drawn = true;
-  if (right < 0) return out;
-  // A glyph touching the edge may have been cut: not kept.
-  if (left == 0 || top == 0 || right == canvas.width() - 1 || bottom == canvas.height() - 1) {
-    out.drawn = false;
-    return out;
-  }
-  out.image = canvas.copy(left, top, right - left + 1, bottom - top + 1);
-  out.offset = QPoint(left - pad, top - pad - font.metrics.ascent);
   return out;
 }
 

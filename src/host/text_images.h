@@ -3,12 +3,12 @@
 // prices, volumes and labels over and over.
 #pragma once
 
-#include <QImage>
-#include <QPoint>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 #include "host/qt_bridge.h"
 
@@ -16,13 +16,15 @@ namespace yilan::host {
 
 class TextImages {
  public:
-  // One drawn text: its set pixels in the text colour over transparency, cropped to the pixels
-  // drawn; `offset` places the image's top-left relative to the pen position on the baseline.
-  // A null image with `drawn` true is a text that sets no pixel (spaces).
+  // One drawn text: the runs of pixels it sets in its colour, each from x to x_end (exclusive)
+  // on line y, relative to the pen position on the baseline. `drawn` false: the text could not
+  // be kept (too long, pixels not all in the text colour, or reaching too far) and Qt draws it.
+  struct Run {
+    int16_t y, x, x_end;
+  };
   struct Image {
-    QImage image;
-    QPoint offset;
-    bool drawn = false;  // false: the text could not be kept (too long or too far out)
+    std::vector<Run> runs;
+    bool drawn = false;
   };
 
   // The image of `text` in `font` and `color` (cached; the least recently used go first).
