@@ -52,6 +52,28 @@ struct Surface::Impl {
 
   Rect ToDevice(const Rect& r) const { return r.Offset(origin.x, origin.y); }
 
+  // A single line held inside a rectangle that lies outside the clip draws nothing: the height
+  // DrawText returns for it, without laying it out; nothing when it must be drawn.
+  std::optional<int> SkippedLine(const Rect& rect, unsigned format) const {
+    if (!(format & DT_SINGLELINE) || (format & (DT_NOCLIP | DT_CALCRECT)) ||
+        ToDevice(rect).Intersects(DeviceClip()))
+      return std::nullopt;
+    const int h = font.impl().metrics.height;
+    if (format & DT_VCENTER) return (rect.Height() - h) / 2 + h;
+    if (format & DT_BOTTOM) return rect.Height();
+    return h;
+  }
+
+  // Whether a line of text `width` wide with its cell's top-left at (x, y) cannot touch the
+  // clip: a repaint of a small area then skips the texts elsewhere. Glyphs may reach out of
+  // their cell, so the cell is taken with a wide margin.
+  bool OutsideClip(int x, int y, int width) const {
+    const int h = font.impl().metrics.height;
+    const int margin = 2 * h + 16;
+    const Rect cell = ToDevice({x, y, x + std::max(0, width), y + h}).Inflated(margin, margin);
+    return !cell.Intersects(DeviceClip());
+  }
+
   // A pen for outlines as the host draws them: width 1 is a cosmetic one-pixel pen whose dash
   // pattern is counted in pixels; FlatCap keeps the end point of a line undrawn.
   QPen MakeQPen() const {
@@ -331,6 +353,7 @@ TextMetrics Surface::GetTextMetrics() const {
 }
 
 void Surface::TextOut(int x, int y, std::string_view gbk) {
+  if (impl_->OutsideClip(x, y, impl_->font.impl().WidthOfGbk(gbk))) return;
   impl_->TextOut(x, y, QStringFromGbk(gbk));
 }
 
@@ -378,10 +401,12 @@ void Surface::Impl::DrawLine(int x, int baseline, const QString& text, const Rec
 }
 
 int Surface::DrawText(std::string_view gbk, Rect& rect, unsigned format) {
+  if (const auto height = impl_->SkippedLine(rect, format)) return *height;
   return impl_->DrawText(QStringFromGbk(gbk), rect, format);
 }
 
 int Surface::DrawTextUtf8(std::string_view utf8, Rect& rect, unsigned format) {
+  if (const auto height = impl_->SkippedLine(rect, format)) return *height;
   return impl_->DrawText(QStringFromUtf8(utf8), rect, format);
 }
 

@@ -301,6 +301,34 @@ TEST_F(SurfaceTest, TextDrawnAgainHasTheSamePixelsAsQtDrawsIt) {
   }
 }
 
+// A repaint of a small area passes over texts outside it: they draw nothing, and DrawText
+// still returns the height it returns when the text is drawn.
+TEST_F(SurfaceTest, TextsOutsideTheClipDrawNothingAndKeepTheirHeight) {
+  const Font font = Font::Create({"宋体", -12, FW_NORMAL, false, false});
+  const unsigned line = DT_SINGLELINE | DT_NOPREFIX;
+  for (unsigned format : {line, line | DT_VCENTER, line | DT_BOTTOM, line | DT_RIGHT}) {
+    int heights[2] = {};
+    for (int outside = 0; outside < 2; ++outside) {
+      Surface s(100, 60);
+      s.SelectFont(font);
+      s.SetTextColor(kWhite);
+      s.SetBkMode(BkMode::kOpaque);
+      s.SetBkColor(kRed);
+      s.SetViewportOrigin({5, 3});
+      s.SetClipRect(outside ? Rect{0, 40, 100, 60} : Rect{0, 0, 100, 60});
+      Rect r{2, 4, 80, 30};
+      heights[outside] = s.DrawTextUtf8("上证 12.34", r, format);
+      s.TextOutUtf8(2, 4, "8888");
+      const int inked = Count(s, {-5, -3, 95, 57}, kWhite) + Count(s, {-5, -3, 95, 57}, kRed);
+      if (outside)
+        EXPECT_EQ(inked, 0) << format;
+      else
+        EXPECT_GT(inked, 0) << format;
+    }
+    EXPECT_EQ(heights[1], heights[0]) << format;
+  }
+}
+
 TEST_F(SurfaceTest, DrawTextAlignsAndCalculates) {
   const Font font = Font::Create({"宋体", -12, FW_NORMAL, false, false});
   Surface s(100, 40);
