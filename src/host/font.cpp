@@ -149,7 +149,12 @@ int Font::Impl::WidthOf(const QString& text) const {
     for (QChar c : text) w += ascii_advance[c.unicode()];
     return w;
   }
-  return fm.horizontalAdvance(text);
+  if (static_cast<size_t>(text.size()) > kMaxCachedText) return fm.horizontalAdvance(text);
+  if (auto it = text_widths.find(text); it != text_widths.end()) return it->second;
+  const int w = fm.horizontalAdvance(text);
+  if (text_widths.size() >= kMaxCachedTexts) text_widths.clear();
+  text_widths.emplace(text, w);
+  return w;
 }
 
 int Font::Impl::WidthOfGbk(std::string_view gbk) const {

@@ -23,6 +23,7 @@ namespace yilan::host {
 
 class Window;
 class Surface;
+class TextImages;
 
 struct Font::Impl {
   Impl(const FontDesc& d, const QFont& f) : desc(d), qfont(f), fm(f) {}
@@ -49,8 +50,16 @@ struct Font::Impl {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> gbk_widths;
+  // The same for texts already in Qt's form (the lines DrawText lays out).
+  struct QTextHash {
+    size_t operator()(const QString& s) const { return qHash(s); }
+  };
+  mutable std::unordered_map<QString, int, QTextHash> text_widths;
 
   bool TableAdvancesUsable() const;
+
+  // Texts drawn lately in this font, as images (made on first use).
+  mutable std::shared_ptr<TextImages> text_images;
 };
 
 inline QString QStringFromUtf8(std::string_view s) {

@@ -9,6 +9,7 @@
 
 #include "host/picture_impl.h"
 #include "host/qt_bridge.h"
+#include "host/text_images.h"
 
 namespace yilan::host {
 
@@ -29,6 +30,7 @@ struct Surface::Impl {
   QPainter painter;
 
   void TextOut(int x, int y, const QString& text);
+  void DrawLine(int x, int baseline, const QString& text, const Rect* also_clip = nullptr);
   int DrawText(QString text, Rect& rect, unsigned format);
 
   void Begin() {
@@ -49,6 +51,28 @@ struct Surface::Impl {
   }
 
   Rect ToDevice(const Rect& r) const { return r.Offset(origin.x, origin.y); }
+
+  // A single line held inside a rectangle that lies outside the clip draws nothing: the height
+  // DrawText returns for it, without laying it out; nothing when it must be drawn.
+  std::optional<int> SkippedLine(const Rect& rect, unsigned format) const {
+    if (!(format & DT_SINGLELINE) || (format & (DT_NOCLIP | DT_CALCRECT)) ||
+        ToDevice(rect).Intersects(DeviceClip()))
+      return std::nullopt;
+    const int h = font.impl().metrics.height;
+    if (format & DT_VCENTER) return (rect.Height() - h) / 2 + h;
+    if (format & DT_BOTTOM) return rect.Height();
+    return h;
+  }
+
+  // Whether a line of text `width` wide with its cell's top-left at (x, y) cannot touch the
+  // clip: a repaint of a small area then skips the texts elsewhere. Glyphs may reach out of
+  // their cell, so the cell is taken with a wide margin.
+  bool OutsideClip(int x, int y, int width) const {
+    const int h = font.impl().metrics.height;
+    const int margin = 2 * h + 16;
+    const Rect cell = ToDevice({x, y, x + std::max(0, width), y + h}).Inflated(margin, margin);
+    return !cell.Intersects(DeviceClip());
+  }
 
   // A pen for outlines as the host draws them: width 1 is a cosmetic one-pixel pen whose dash
   // pattern is counted in pixels; FlatCap keeps the end point of a line undrawn.
@@ -107,7 +131,12 @@ struct Surface::Impl {
   // One device pixel with the current raster operation.
   void PlotPen(int x, int y, const Rect& clip, QRgb color) {
     if (!clip.Contains({x, y})) return;
-    QRgb& px = reinterpret_cast<QRgb*>(image->scanLine(y))[x];
+    PlotPenAt(image->bits(), image->bytesPerLine(), x, y, color);
+  }
+  // The same inside the clip, on the image's pixels fetched once for a whole line (asking the
+  // image for a scan line per pixel costs more than the pixel).
+  void PlotPenAt(uchar* bits, qsizetype bytes_per_line, int x, int y, QRgb color) {
+    QRgb& px = reinterpret_cast<QRgb*>(bits + y * bytes_per_line)[x];
     switch (rop) {
       case RasterOp::kCopyPen:
         px = color | 0xFF000000u;
@@ -161,6 +190,11 @@ struct Surface::Impl {
     if (std::max(x0, x1) < clip.left || std::min(x0, x1) >= clip.right ||
         std::max(y0, y1) < clip.top || std::min(y0, y1) >= clip.bottom)
       return;
+    uchar* const bits = image->bits();
+    const qsizetype bpl = image->bytesPerLine();
+    auto plot = [&](int x, int y) {
+      if (clip.Contains({x, y})) PlotPenAt(bits, bpl, x, y, color);
+    };
     if (dx == 0 || dy == 0) {
       // Straight across or down: only the steps inside the clip, the pattern counted from a.
       const int along = dx == 0 ? y0 : x0, step = dx == 0 ? sy : sx, length = dx - dy;
@@ -170,15 +204,15 @@ struct Surface::Impl {
       for (int n = first; n < last; ++n) {
         if (!PatternOn(n)) continue;
         if (dx == 0)
-          PlotPen(x0, y0 + n * sy, clip, color);
+          plot(x0, y0 + n * sy);
         else
-          PlotPen(x0 + n * sx, y0, clip, color);
+          plot(x0 + n * sx, y0);
       }
       return;
     }
     int err = dx + dy;
     for (int n = 0; x0 != x1 || y0 != y1; ++n) {
-      if (PatternOn(n)) PlotPen(x0, y0, clip, color);
+      if (PatternOn(n)) plot(x0, y0);
       const int e2 = 2 * err;
       if (e2 >= dy) {
         err += dy;
@@ -319,6 +353,7 @@ TextMetrics Surface::GetTextMetrics() const {
 }
 
 void Surface::TextOut(int x, int y, std::string_view gbk) {
+  if (impl_->OutsideClip(x, y, impl_->font.impl().WidthOfGbk(gbk))) return;
   impl_->TextOut(x, y, QStringFromGbk(gbk));
 }
 
@@ -333,16 +368,45 @@ void Surface::Impl::TextOut(int x, int y, const QString& text) {
   if (bk_mode == BkMode::kOpaque) {
     painter.fillRect(QRect(x, y, f.WidthOf(text), m.height), QColor::fromRgb(QRgbOf(bk_color)));
   }
+  DrawLine(x, y + m.ascent, text);
+}
+
+// One line of text with its pen position on the baseline at (x, baseline), from the kept pixels
+// when there are some: the same pixels without shaping the text again. `also_clip` (logical) is
+// the rectangle a DrawText limits its lines to, if any.
+void Surface::Impl::DrawLine(int x, int baseline, const QString& text, const Rect* also_clip) {
+  const Font::Impl& f = font.impl();
+  const QRgb color = QRgbOf(text_color);
+  const TextImages::Image& kept = TextImages::Of(f, text, color);
+  if (kept.drawn) {
+    Rect clip = DeviceClip();
+    if (also_clip) clip = clip.Intersect(ToDevice(*also_clip));
+    if (kept.runs.empty() || clip.IsEmpty()) return;
+    uchar* const bits = image->bits();
+    const qsizetype bpl = image->bytesPerLine();
+    const int dx = x + origin.x, dy = baseline + origin.y;
+    const QRgb px = color | 0xFF000000u;
+    for (const TextImages::Run& run : kept.runs) {
+      const int y = dy + run.y;
+      if (y < clip.top || y >= clip.bottom) continue;
+      const int from = std::max(dx + run.x, clip.left), to = std::min(dx + run.x_end, clip.right);
+      if (from >= to) continue;
+      std::fill_n(reinterpret_cast<QRgb*>(bits + y * bpl) + from, to - from, px);
+    }
+    return;
+  }
   painter.setFont(f.qfont);
-  painter.setPen(QColor::fromRgb(QRgbOf(text_color)));
-  painter.drawText(QPoint(x, y + m.ascent), text);
+  painter.setPen(QColor::fromRgb(color));
+  painter.drawText(QPoint(x, baseline), text);
 }
 
 int Surface::DrawText(std::string_view gbk, Rect& rect, unsigned format) {
+  if (const auto height = impl_->SkippedLine(rect, format)) return *height;
   return impl_->DrawText(QStringFromGbk(gbk), rect, format);
 }
 
 int Surface::DrawTextUtf8(std::string_view utf8, Rect& rect, unsigned format) {
+  if (const auto height = impl_->SkippedLine(rect, format)) return *height;
   return impl_->DrawText(QStringFromUtf8(utf8), rect, format);
 }
 
@@ -351,7 +415,6 @@ int Surface::Impl::DrawText(QString text, Rect& rect, unsigned format) {
   if (!(format & DT_NOPREFIX)) text = StripPrefix(text);
   text.remove(u'\r');
   const Font::Impl& f = d.font.impl();
-  const QFont& qf = f.qfont;
   const TextMetrics m = f.metrics;
   const int tab = 8 * std::max(1, m.ave_char_width);
 
@@ -420,11 +483,11 @@ int Surface::Impl::DrawText(QString text, Rect& rect, unsigned format) {
 
   d.PlainCopy();
   d.painter.save();
+  const Rect* const line_clip = format & DT_NOCLIP ? nullptr : &rect;
   if (!(format & DT_NOCLIP)) {
     d.painter.setClipRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
                           Qt::IntersectClip);
   }
-  d.painter.setFont(qf);
   int y = top;
   for (const QString& line : lines) {
     const int w = width_of(line);
@@ -436,20 +499,19 @@ int Surface::Impl::DrawText(QString text, Rect& rect, unsigned format) {
     if (d.bk_mode == BkMode::kOpaque) {
       d.painter.fillRect(QRect(x, y, w, line_height), QColor::fromRgb(QRgbOf(d.bk_color)));
     }
-    d.painter.setPen(QColor::fromRgb(QRgbOf(d.text_color)));
     if ((format & DT_EXPANDTABS) && line.contains(u'\t')) {
       int cx = 0;
       bool first = true;
       for (const QString& part : line.split(u'\t')) {
         if (!first) cx = (cx / tab + 1) * tab;
         first = false;
-        d.painter.drawText(QPoint(x + cx, y + m.ascent), part);
+        d.DrawLine(x + cx, y + m.ascent, part, line_clip);
         cx += f.WidthOf(part);
       }
     } else {
       QString plain = line;
       plain.replace(u'\t', u' ');
-      d.painter.drawText(QPoint(x, y + m.ascent), plain);
+      d.DrawLine(x, y + m.ascent, plain, line_clip);
     }
     y += line_height;
   }

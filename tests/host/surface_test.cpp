@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <QPainter>
+
 #include "host/font.h"
+#include "host/qt_bridge.h"
 #include "host_test_app.h"
 
 namespace yilan::host {
@@ -217,6 +220,112 @@ TEST_F(SurfaceTest, OpaqueTextFillsItsCellTransparentTextDoesNot) {
     }
     EXPECT_EQ(Count(s, {0, 0, 80, 3}, kWhite) + Count(s, {0, 0, 80, 3}, kRed), 0)
         << "nothing above the cell";
+  }
+}
+
+// Texts drawn again come from kept images: every pixel must still be what Qt draws for the
+// text, whatever the font, colour, origin and clip, and after the kept images were replaced.
+TEST_F(SurfaceTest, TextDrawnAgainHasTheSamePixelsAsQtDrawsIt) {
+  struct Case {
+    const Font* font;
+    std::string utf8;
+    ColorRef color;
+    Point origin;
+    Rect clip;  // logical; empty: none
+  };
+  // Made once each: a font keeps the images of its texts.
+  const Font song_font = Font::Create({"宋体", -12, FW_NORMAL, false, false});
+  const Font bold_font = Font::Create({"宋体", -16, FW_BOLD, false, false});
+  const Font slanted_font = Font::Create({"Arial", -15, FW_NORMAL, true, true});
+  const Font* song = &song_font;
+  const Font* bold = &bold_font;
+  const Font* slanted = &slanted_font;
+  const std::vector<Case> cases = {
+      {song, "12.34", kWhite, {0, 0}, {}},
+      {song, "12.34", kRed, {0, 0}, {}},  // the same text in another colour
+      {song, "上证 +1.05%", RGB(0, 255, 255), {7, -3}, {}},
+      {bold, "卖一 8888", RGB(255, 255, 0), {-5, 4}, {}},
+      {bold, "卖一 8888", RGB(255, 255, 0), {0, 0}, {20, 8, 41, 17}},  // cut through glyphs
+      {slanted, "Wfj_Q", kWhite, {3, 2}, {}},
+      {slanted, "   ", kWhite, {0, 0}, {}},
+  };
+  auto reference = [](const Case& c, int x, int y) {
+    const Font& font = *c.font;
+    QImage image(120, 40, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    if (!c.clip.IsEmpty()) {
+      p.setClipRect(QRect(c.clip.left + c.origin.x, c.clip.top + c.origin.y, c.clip.Width(),
+                          c.clip.Height()));
+    }
+    p.translate(c.origin.x, c.origin.y);
+    p.setFont(QFontOf(font));
+    p.setPen(QColor::fromRgb(QRgbOf(c.color)));
+    p.drawText(QPoint(x, y + font.Metrics().ascent), QStringFromUtf8(c.utf8));
+    return image;
+  };
+  auto drawn = [](const Case& c, int x, int y, bool draw_text) {
+    Surface s(120, 40);
+    s.SelectFont(*c.font);
+    s.SetTextColor(c.color);
+    s.SetBkMode(BkMode::kTransparent);
+    s.SetViewportOrigin(c.origin);
+    if (!c.clip.IsEmpty()) s.SetClipRect(c.clip);
+    if (draw_text) {
+      Rect r{x, y, 200, 40};
+      s.DrawTextUtf8(c.utf8, r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    } else {
+      s.TextOutUtf8(x, y, c.utf8);
+    }
+    return ImageOf(s).copy();
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      for (bool draw_text : {false, true}) {
+        const QImage want = reference(c, 11, 9);
+        // Twice: the first draw keeps the image, the second uses it.
+        EXPECT_EQ(drawn(c, 11, 9, draw_text), want) << c.utf8 << " round " << round;
+        EXPECT_EQ(drawn(c, 11, 9, draw_text), want) << c.utf8 << " round " << round;
+        EXPECT_EQ(drawn(c, 30, 20, draw_text), reference(c, 30, 20)) << c.utf8;
+      }
+    }
+    // Enough other texts to push every kept one out before the second round.
+    Surface s(60, 20);
+    for (const Font* f : {song, bold, slanted}) {
+      s.SelectFont(*f);
+      for (int i = 0; i < 1500; ++i) s.TextOutUtf8(0, 0, std::to_string(i));
+      s.SetTextColor(kRed);
+    }
+  }
+}
+
+// A repaint of a small area passes over texts outside it: they draw nothing, and DrawText
+// still returns the height it returns when the text is drawn.
+TEST_F(SurfaceTest, TextsOutsideTheClipDrawNothingAndKeepTheirHeight) {
+  const Font font = Font::Create({"宋体", -12, FW_NORMAL, false, false});
+  const unsigned line = DT_SINGLELINE | DT_NOPREFIX;
+  for (unsigned format : {line, line | DT_VCENTER, line | DT_BOTTOM, line | DT_RIGHT}) {
+    int heights[2] = {};
+    for (int outside = 0; outside < 2; ++outside) {
+      Surface s(100, 60);
+      s.SelectFont(font);
+      s.SetTextColor(kWhite);
+      s.SetBkMode(BkMode::kOpaque);
+      s.SetBkColor(kRed);
+      s.SetViewportOrigin({5, 3});
+      s.SetClipRect(outside ? Rect{0, 40, 100, 60} : Rect{0, 0, 100, 60});
+      Rect r{2, 4, 80, 30};
+      heights[outside] = s.DrawTextUtf8("上证 12.34", r, format);
+      s.TextOutUtf8(2, 4, "8888");
+      const int inked = Count(s, {-5, -3, 95, 57}, kWhite) + Count(s, {-5, -3, 95, 57}, kRed);
+      if (outside)
+        EXPECT_EQ(inked, 0) << format;
+      else
+        EXPECT_GT(inked, 0) << format;
+    }
+    EXPECT_EQ(heights[1], heights[0]) << format;
   }
 }
 
