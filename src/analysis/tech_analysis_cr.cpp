@@ -65,11 +65,93 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
       divisor[0].Usable() && divisor[1].Usable() && divisor[2].Usable() && divisor[3].Usable();
   const DoublePair next_period01 = {next_period[0], next_period[1]};
   const DoublePair next_period23 = {next_period[2], next_period[3]};
-  for (int t = start; t < end; ++t) {
+  // The four averages of bar t from its CR.
+  auto averages = [&](int t, int64_t cr) __attribute__((always_inline)) {
+    if (t > last_seed && quick_periods && Small(cr) && Small(s.average[0]) && Small(s.average[1]) &&
+        Small(s.average[2]) && Small(s.average[3])) {
+      // Every average smooths and every numerator is a whole number below 2^52: the four
+      // quotients of WholeQuotient in two vector divisions.
+      int64_t a[4];
+      for (int j = 0; j < 4; ++j) a[j] = 2 * cr + (period[j] - 1) * s.average[j];
+      if (short_divisors && Short(a[0]) && Short(a[1]) && Short(a[2]) && Short(a[3])) {
+        // The usual sizes: multiplications instead of divisions on the four chains.
+        for (int j = 0; j < 4; ++j) {
+          s.average[j] = divisor[j].Divide(a[j]);
+          average_line[j][t] = Narrow(s.average[j]);
+        }
+        return;
+      }
+      const DoublePair q01 =
+          DoublePair{static_cast<double>(a[0]), static_cast<double>(a[1])} / next_period01;
+      const DoublePair q23 =
+          DoublePair{static_cast<double>(a[2]), static_cast<double>(a[3])} / next_period23;
+      s.average[0] = static_cast<int64_t>(q01[0]);
+      s.average[1] = static_cast<int64_t>(q01[1]);
+      s.average[2] = static_cast<int64_t>(q23[0]);
+      s.average[3] = static_cast<int64_t>(q23[1]);
+      for (int j = 0; j < 4; ++j) average_line[j][t] = Narrow(s.average[j]);
+      return;
+    }
+    for (int j = 0; j < 4; ++j) {
+      const int64_t m = period[j];
+      int32_t& out = average_line[j][t];
+      if (t < seed_bar[j]) {
+        out = kUndefined;
+        continue;
+      }
+      if (t == seed_bar[j]) {
+        s.average[j] = TruncateWide(s.cr_sum / static_cast<double>(m));
+      } else {
+        constexpr int64_t kSmall = int64_t{1} << 40;
+        const bool small =
+            cr < kSmall && cr > -kSmall && s.average[j] < kSmall && s.average[j] > -kSmall;
+        if (small && m < (1 << 11)) {
+          // Below 2^52: within the exact range of WholeQuotient.
+          s.average[j] = WholeQuotient(2 * cr + (m - 1) * s.average[j], next_period[j]);
+        } else if (small && m < (1 << 20)) {
+          s.average[j] = (2 * cr + (m - 1) * s.average[j]) / (m + 1);  // stays below 2^61
+        } else {
+          s.average[j] = static_cast<int64_t>(
+              (2 * static_cast<__int128>(cr) + static_cast<__int128>(m - 1) * s.average[j]) /
+              (m + 1));
+        }
+      }
+      out = Narrow(s.average[j]);
+    }
+  };
+  // Past the seeds, with the window filled, a run of bars is taken in two passes: CR of each bar
+  // first, then the averages. Apart, the division of each bar's CR and the chains of the
+  // averages overlap over many more bars than in one loop.
+  constexpr int kRun = 256;
+  int64_t run_cr[kRun];
+  for (int t = start; t < end;) {
+    if (window_ready && t > last_seed && t < end - 1) {
+      const int to = std::min(end - 1, t + kRun);
+      for (int k = t; k < to; ++k) {
+        double u, d;
+        up_down(k, u, d);
+        up += u;
+        down += d;
+        up -= ring[slot];
+        down -= ring[slot + 1];
+        ring[slot] = u;
+        ring[slot + 1] = d;
+        slot += 2;
+        if (slot == 2 * n) slot = 0;
+        const int64_t cr = down != 0 ? TruncateWide(up / down * 10000.0) : 0;
+        cr_line[k] = Narrow(cr);
+        s.cr_sum += static_cast<double>(cr);
+        run_cr[k - t] = cr;
+      }
+      for (int k = t; k < to; ++k) averages(k, run_cr[k - t]);
+      t = to;
+      continue;
+    }
     if (t == end - 1) resume_.KeepBeforeLast(s);
     if (t < n) {
       cr_line[t] = kUndefined;
       for (int j = 0; j < 4; ++j) average_line[j][t] = kUndefined;
+      ++t;
       continue;
     }
     double u, d;
@@ -98,57 +180,8 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
     const int64_t cr = down != 0 ? TruncateWide(up / down * 10000.0) : 0;
     cr_line[t] = Narrow(cr);
     s.cr_sum += static_cast<double>(cr);
-    if (t > last_seed && quick_periods && Small(cr) && Small(s.average[0]) && Small(s.average[1]) &&
-        Small(s.average[2]) && Small(s.average[3])) {
-      // Every average smooths and every numerator is a whole number below 2^52: the four
-      // quotients of WholeQuotient in two vector divisions.
-      int64_t a[4];
-      for (int j = 0; j < 4; ++j) a[j] = 2 * cr + (period[j] - 1) * s.average[j];
-      if (short_divisors && Short(a[0]) && Short(a[1]) && Short(a[2]) && Short(a[3])) {
-        // The usual sizes: multiplications instead of divisions on the four chains.
-        for (int j = 0; j < 4; ++j) {
-          s.average[j] = divisor[j].Divide(a[j]);
-          average_line[j][t] = Narrow(s.average[j]);
-        }
-        continue;
-      }
-      const DoublePair q01 =
-          DoublePair{static_cast<double>(a[0]), static_cast<double>(a[1])} / next_period01;
-      const DoublePair q23 =
-          DoublePair{static_cast<double>(a[2]), static_cast<double>(a[3])} / next_period23;
-      s.average[0] = static_cast<int64_t>(q01[0]);
-      s.average[1] = static_cast<int64_t>(q01[1]);
-      s.average[2] = static_cast<int64_t>(q23[0]);
-      s.average[3] = static_cast<int64_t>(q23[1]);
-      for (int j = 0; j < 4; ++j) average_line[j][t] = Narrow(s.average[j]);
-      continue;
-    }
-    for (int j = 0; j < 4; ++j) {
-      const int64_t m = period[j];
-      int32_t& out = average_line[j][t];
-      if (t < seed_bar[j]) {
-        out = kUndefined;
-        continue;
-      }
-      if (t == seed_bar[j]) {
-        s.average[j] = TruncateWide(s.cr_sum / static_cast<double>(m));
-      } else {
-        constexpr int64_t kSmall = int64_t{1} << 40;
-        const bool small =
-            cr < kSmall && cr > -kSmall && s.average[j] < kSmall && s.average[j] > -kSmall;
-        if (small && m < (1 << 11)) {
-          // Below 2^52: within the exact range of WholeQuotient.
-          s.average[j] = WholeQuotient(2 * cr + (m - 1) * s.average[j], next_period[j]);
-        } else if (small && m < (1 << 20)) {
-          s.average[j] = (2 * cr + (m - 1) * s.average[j]) / (m + 1);  // stays below 2^61
-        } else {
-          s.average[j] = static_cast<int64_t>(
-              (2 * static_cast<__int128>(cr) + static_cast<__int128>(m - 1) * s.average[j]) /
-              (m + 1));
-        }
-      }
-      out = Narrow(s.average[j]);
-    }
+    averages(t, cr);
+    ++t;
   }
   resume_.KeepEnd(end, Epoch(), s);
 }
