@@ -38,14 +38,14 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
   const int start = resume_.Start(first, Epoch(), s);
   double up = 0, down = 0;
   bool window_ready = false;
-  auto up_down = [&](int k, double& u, double& d) {
+  auto up_down = [&](int k, int64_t& u, int64_t& d) {
     const int64_t mid = (int64_t{r[k - 1].high} + r[k - 1].low) / 2;
-    u = static_cast<double>(std::max<int64_t>(0, r[k].high - mid));
-    d = static_cast<double>(std::max<int64_t>(0, mid - r[k].low));
+    u = std::max<int64_t>(0, r[k].high - mid);
+    d = std::max<int64_t>(0, mid - r[k].low);
   };
   // The window's rises and falls, oldest at `slot`, so that each bar's are worked out once.
   ring_.resize(2 * static_cast<size_t>(n));
-  double* ring = ring_.data();
+  int64_t* ring = ring_.data();
   int slot = 0;
   int32_t* cr_line = lines_[0].data();
   int32_t* average_line[4];
@@ -58,6 +58,7 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
     next_period[j] = static_cast<double>(period[j] + 1);
   }
   const int64_t last_seed = std::max({seed_bar[0], seed_bar[1], seed_bar[2], seed_bar[3]});
+  const bool quick_window = n < (1 << 19);
   const bool quick_periods = std::max({period[0], period[1], period[2], period[3]}) < (1 << 11);
   const ShortDivisor divisor[4] = {ShortDivisor(period[0] + 1), ShortDivisor(period[1] + 1),
                                    ShortDivisor(period[2] + 1), ShortDivisor(period[3] + 1)};
@@ -125,25 +126,79 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
   constexpr int kRun = 256;
   int64_t run_cr[kRun];
   for (int t = start; t < end;) {
-    if (window_ready && t > last_seed && t < end - 1) {
+    if (window_ready && quick_window && t > last_seed && t < end - 1) {
       const int to = std::min(end - 1, t + kRun);
-      for (int k = t; k < to; ++k) {
-        double u, d;
+      // Each rise and fall is below 2^33 and the window shorter than 2^19 bars: the sums are
+      // whole numbers below 2^52, which the sums in double hold exactly, in whatever order.
+      int64_t up_sum = static_cast<int64_t>(up), down_sum = static_cast<int64_t>(down);
+      auto slide = [&](int k) __attribute__((always_inline)) {
+        int64_t u, d;
         up_down(k, u, d);
-        up += u;
-        down += d;
-        up -= ring[slot];
-        down -= ring[slot + 1];
+        up_sum += u - ring[slot];
+        down_sum += d - ring[slot + 1];
         ring[slot] = u;
         ring[slot + 1] = d;
         slot += 2;
         if (slot == 2 * n) slot = 0;
-        const int64_t cr = down != 0 ? TruncateWide(up / down * 10000.0) : 0;
+      };
+      auto keep = [&](int k, double quotient, bool defined) __attribute__((always_inline)) {
+        const int64_t cr = defined ? TruncateWide(quotient) : 0;
         cr_line[k] = Narrow(cr);
         s.cr_sum += static_cast<double>(cr);
         run_cr[k - t] = cr;
+      };
+      int k = t;
+      for (; k + 2 <= to; k += 2) {
+        // Two bars per division; a zero sum of falls gives a quotient that is not used.
+        slide(k);
+        const double up0 = static_cast<double>(up_sum), down0 = static_cast<double>(down_sum);
+        slide(k + 1);
+        const double up1 = static_cast<double>(up_sum), down1 = static_cast<double>(down_sum);
+        const DoublePair q = DoublePair{up0, up1} / DoublePair{down0, down1} * 10000.0;
+        keep(k, q[0], down0 != 0);
+        keep(k + 1, q[1], down1 != 0);
       }
-      for (int k = t; k < to; ++k) averages(k, run_cr[k - t]);
+      if (k < to) {
+        slide(k);
+        keep(k, static_cast<double>(up_sum) / static_cast<double>(down_sum) * 10000.0,
+             down_sum != 0);
+      }
+      up = static_cast<double>(up_sum);
+      down = static_cast<double>(down_sum);
+      if (quick_periods && short_divisors) {
+        // The averages kept in registers; one test of all five values for the size that keeps
+        // every numerator exact, one of all four numerators for the multiplications. A bar
+        // outside them goes the general way.
+        int64_t avg[4] = {s.average[0], s.average[1], s.average[2], s.average[3]};
+        constexpr uint64_t kHalfSmall = uint64_t{1} << 39, kHalfShort = uint64_t{1} << 33;
+        for (k = t; k < to; ++k) {
+          const int64_t cr = run_cr[k - t];
+          const uint64_t small = (static_cast<uint64_t>(cr) + kHalfSmall) |
+                                 (static_cast<uint64_t>(avg[0]) + kHalfSmall) |
+                                 (static_cast<uint64_t>(avg[1]) + kHalfSmall) |
+                                 (static_cast<uint64_t>(avg[2]) + kHalfSmall) |
+                                 (static_cast<uint64_t>(avg[3]) + kHalfSmall);
+          int64_t a[4];
+          for (int j = 0; j < 4; ++j) a[j] = 2 * cr + (period[j] - 1) * avg[j];
+          const uint64_t short_numerators = (static_cast<uint64_t>(a[0]) + kHalfShort) |
+                                            (static_cast<uint64_t>(a[1]) + kHalfShort) |
+                                            (static_cast<uint64_t>(a[2]) + kHalfShort) |
+                                            (static_cast<uint64_t>(a[3]) + kHalfShort);
+          if (small < 2 * kHalfSmall && short_numerators < 2 * kHalfShort) [[likely]] {
+            for (int j = 0; j < 4; ++j) {
+              avg[j] = divisor[j].Divide(a[j]);
+              average_line[j][k] = Narrow(avg[j]);
+            }
+          } else {
+            for (int j = 0; j < 4; ++j) s.average[j] = avg[j];
+            averages(k, cr);
+            for (int j = 0; j < 4; ++j) avg[j] = s.average[j];
+          }
+        }
+        for (int j = 0; j < 4; ++j) s.average[j] = avg[j];
+      } else {
+        for (k = t; k < to; ++k) averages(k, run_cr[k - t]);
+      }
       t = to;
       continue;
     }
@@ -154,24 +209,24 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
       ++t;
       continue;
     }
-    double u, d;
+    int64_t u, d;
     if (!window_ready) {
       up = down = 0;
       for (int k = t - n + 1, i = 0; k <= t; ++k, i += 2) {
         up_down(k, u, d);
         ring[i] = u;
         ring[i + 1] = d;
-        up += u;
-        down += d;
+        up += static_cast<double>(u);
+        down += static_cast<double>(d);
       }
       slot = 0;
       window_ready = true;
     } else {
       up_down(t, u, d);
-      up += u;
-      down += d;
-      up -= ring[slot];
-      down -= ring[slot + 1];
+      up += static_cast<double>(u);
+      down += static_cast<double>(d);
+      up -= static_cast<double>(ring[slot]);
+      down -= static_cast<double>(ring[slot + 1]);
       ring[slot] = u;
       ring[slot + 1] = d;
       slot += 2;
