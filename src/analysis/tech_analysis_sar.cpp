@@ -29,8 +29,9 @@ struct Lines {
 // kRoundInstruction the truncation stays in double (one rounding instruction instead of the
 // conversions to int32 and back), and the int32 stop is taken off the chain.
 template <bool kRoundInstruction, class State, class Resume>
-[[gnu::always_inline]] inline void Run(const KLineRecord* r, int n, const Lines& out, int start,
-                                       int end, State& s, Resume& resume) {
+[[gnu::always_inline]] inline void Run(const KLineRecord* r, int n, const Lines out, int start,
+                                       int end, State& state, Resume& resume) {
+  State s = state;  // a local copy stays in registers
   double last = start > 0 ? out.stop[start - 1] : 0;
   for (int t = start; t < end; ++t) {
     if (t == end - 1) resume.KeepBeforeLast(s);
@@ -91,6 +92,7 @@ template <bool kRoundInstruction, class State, class Resume>
       out.falling[t] = kUndefined;
     }
   }
+  state = s;
 }
 
 #if defined(__x86_64__)
