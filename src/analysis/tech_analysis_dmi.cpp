@@ -20,9 +20,9 @@ struct Movement {
   const int64_t c = std::llabs(int64_t{bar.low} - prev.close);
   const int64_t up = std::max<int64_t>(0, int64_t{bar.high} - prev.high);
   const int64_t down = std::max<int64_t>(0, int64_t{prev.low} - bar.low);
-  // Only the larger move counts, neither when they tie; selects, not branches: which one is
-  // larger changes from bar to bar.
-  return {std::max({a, b, c}), down < up ? up : 0, up < down ? down : 0};
+  // Only the larger move counts, neither when they tie; masks, not selects (which the compiler
+  // makes branches of): which one is larger changes from bar to bar.
+  return {std::max({a, b, c}), up & Mask(down < up), down & Mask(up < down)};
 }
 
 int32_t DirectionalIndex(int32_t plus, int32_t minus) {
