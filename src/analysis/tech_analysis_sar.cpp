@@ -1,6 +1,7 @@
 #include "analysis/tech_analysis_sar.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "analysis/window_extremes.h"
 
@@ -16,6 +17,8 @@ CTechAnalysisSAR::CTechAnalysisSAR() {
 }
 
 namespace {
+
+constexpr int64_t kStepBits = std::bit_cast<int64_t>(0.02);
 
 struct Lines {
   int32_t* stop;
@@ -50,11 +53,11 @@ template <bool kRoundInstruction, class State, class Resume>
     } else {
       int32_t m = 0;  // a running maximum starting from 0
       for (int k = t - n - 1; k <= t - 2; ++k) m = std::max(m, r[k].high);
-      // Branches, not selects: predicted, they keep the acceleration off the chain of stops.
-      if (m != s.extreme) {
-        s.acceleration += 0.02;
-        s.extreme = m;
-      }
+      // The step by a mask: a new extreme comes too irregularly for a branch. Adding +0.0
+      // leaves the acceleration (>= +0) as it is. The bounds by branches: predicted, they keep
+      // the acceleration off the chain of stops.
+      s.acceleration += std::bit_cast<double>(kStepBits & Mask(m != s.extreme));
+      s.extreme = m;
       if (s.direction == 1 && s.acceleration < 0.02) {
         s.acceleration = 0.02;
       } else if (s.acceleration > 0.2) {
