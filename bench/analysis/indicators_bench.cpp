@@ -1,8 +1,9 @@
-// The indicator engine over daily bars: each class alone, the whole set of 22, a pass that only
-// sums the closes (the floor), and the update of the last bar after a pushed quote; the whole set
-// and the K-line page's three panes also beside the frozen engine of before the speed work, timed
-// in the same run. Counters: ns_per_bar for the full computations; set_over_floor is reported by
-// the set, reference_ns_per_bar and speedup by the comparisons.
+// The indicator engine over daily bars: each class alone and timed within the set, the whole
+// set of 22, a pass that only sums the closes (the floor), and the update of the last bar after
+// a pushed quote; the whole set and the K-line page's three panes also beside the frozen engine
+// of before the speed work, timed in the same run. Counters: ns_per_bar for the full
+// computations; set_over_floor is reported by the set, reference_ns_per_bar and speedup by the
+// comparisons.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -133,6 +134,32 @@ double ThreadSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// One indicator timed inside the whole set, as the page computes it after the others. Alone,
+// the same bars over and over let the branch predictor learn every move of the prices, which
+// hides the cost of a branch on them; beside 21 other loops it cannot.
+void BM_OneInSet(benchmark::State& state, std::string_view name) {
+  const int n = static_cast<int>(state.range(0));
+  const auto bars = Bars(n);
+  auto set = AllIndicators(n);
+  double total = 0;
+  for (auto _ : state) {
+    double seconds = 0;
+    for (auto& ind : set) {
+      if (ind->Name() != name) {
+        ind->Calc(bars, 0, n);
+        continue;
+      }
+      const double start = ThreadSeconds();
+      ind->Calc(bars, 0, n);
+      seconds = ThreadSeconds() - start;
+    }
+    benchmark::ClobberMemory();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  state.counters["ns_per_bar"] = total * 1e9 / (static_cast<double>(state.iterations()) * n);
+}
+
 // CPU seconds per computation of `names` over `bars`, the best of `rounds` timed runs of `reps`.
 // The K-line page sizes the lines, computes every bar and finds the range of the visible ones.
 template <class Indicator, class Scale>
@@ -204,6 +231,10 @@ int RegisterEach() {
     benchmark::RegisterBenchmark(("BM_One/" + std::string(name)).c_str(), BM_One, name)
         ->Arg(10000)
         ->Arg(200000)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_OneInSet/" + std::string(name)).c_str(), BM_OneInSet, name)
+        ->Arg(10000)
+        ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BM_OneVsReference/" + std::string(name)).c_str(),
                                  [name](benchmark::State& state) {

@@ -115,6 +115,13 @@ class ShortDivisor {
   int64_t multiplier_;
 };
 
+// All ones when `condition` holds, otherwise zero. `value & Mask(c)` is a select the compiler
+// keeps as arithmetic: a conditional expression may become a branch, and a branch on the
+// direction of prices mispredicts about every other bar once the predictor serves many loops.
+inline int64_t Mask(bool condition) {
+  return -static_cast<int64_t>(condition);
+}
+
 // x > 0: truncate(x + 0.5), otherwise truncate(x - 0.5). The half takes the sign of x without a
 // branch (a sign that flips from bar to bar defeats prediction); at ±0 either half gives 0.
 inline int32_t RoundHalfAway(double x) {

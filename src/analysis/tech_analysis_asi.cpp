@@ -15,9 +15,12 @@ int64_t SwingIndex(const KLineRecord& bar, const KLineRecord& prev) {
   const int64_t d = std::llabs(int64_t{prev.close} - prev.open);
   const int64_t x = bar.close + (int64_t{bar.close} - bar.open) / 2 - prev.open;
   const int64_t k = std::max(a, b);
-  // Selects, not branches: which difference is largest changes from bar to bar.
-  const int64_t larger_first = a >= b ? a + b / 2 : b + a / 2;
-  const int64_t range = (k < e ? e : larger_first) + d / 4;
+  // Masks, not selects (which the compiler makes branches of): which difference is largest
+  // changes from bar to bar.
+  const int64_t a_first = Mask(a >= b);
+  const int64_t larger_first = ((a + b / 2) & a_first) | ((b + a / 2) & ~a_first);
+  const int64_t e_largest = Mask(k < e);
+  const int64_t range = ((e & e_largest) | (larger_first & ~e_largest)) + d / 4;
   if (3 * range == 0) return 0;
   return TruncateWide(static_cast<double>(k) * static_cast<double>(x) * 50.0 /
                       static_cast<double>(3 * range));

@@ -38,14 +38,14 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
   const int start = resume_.Start(first, Epoch(), s);
   double up = 0, down = 0;
   bool window_ready = false;
-  auto up_down = [&](int k, double& u, double& d) {
+  auto up_down = [&](int k, int64_t& u, int64_t& d) {
     const int64_t mid = (int64_t{r[k - 1].high} + r[k - 1].low) / 2;
-    u = static_cast<double>(std::max<int64_t>(0, r[k].high - mid));
-    d = static_cast<double>(std::max<int64_t>(0, mid - r[k].low));
+    u = std::max<int64_t>(0, r[k].high - mid);
+    d = std::max<int64_t>(0, mid - r[k].low);
   };
   // The window's rises and falls, oldest at `slot`, so that each bar's are worked out once.
   ring_.resize(2 * static_cast<size_t>(n));
-  double* ring = ring_.data();
+  int64_t* ring = ring_.data();
   int slot = 0;
   int32_t* cr_line = lines_[0].data();
   int32_t* average_line[4];
@@ -58,6 +58,7 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
     next_period[j] = static_cast<double>(period[j] + 1);
   }
   const int64_t last_seed = std::max({seed_bar[0], seed_bar[1], seed_bar[2], seed_bar[3]});
+  const bool quick_window = n < (1 << 19);
   const bool quick_periods = std::max({period[0], period[1], period[2], period[3]}) < (1 << 11);
   const ShortDivisor divisor[4] = {ShortDivisor(period[0] + 1), ShortDivisor(period[1] + 1),
                                    ShortDivisor(period[2] + 1), ShortDivisor(period[3] + 1)};
@@ -65,39 +66,8 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
       divisor[0].Usable() && divisor[1].Usable() && divisor[2].Usable() && divisor[3].Usable();
   const DoublePair next_period01 = {next_period[0], next_period[1]};
   const DoublePair next_period23 = {next_period[2], next_period[3]};
-  for (int t = start; t < end; ++t) {
-    if (t == end - 1) resume_.KeepBeforeLast(s);
-    if (t < n) {
-      cr_line[t] = kUndefined;
-      for (int j = 0; j < 4; ++j) average_line[j][t] = kUndefined;
-      continue;
-    }
-    double u, d;
-    if (!window_ready) {
-      up = down = 0;
-      for (int k = t - n + 1, i = 0; k <= t; ++k, i += 2) {
-        up_down(k, u, d);
-        ring[i] = u;
-        ring[i + 1] = d;
-        up += u;
-        down += d;
-      }
-      slot = 0;
-      window_ready = true;
-    } else {
-      up_down(t, u, d);
-      up += u;
-      down += d;
-      up -= ring[slot];
-      down -= ring[slot + 1];
-      ring[slot] = u;
-      ring[slot + 1] = d;
-      slot += 2;
-      if (slot == 2 * n) slot = 0;
-    }
-    const int64_t cr = down != 0 ? TruncateWide(up / down * 10000.0) : 0;
-    cr_line[t] = Narrow(cr);
-    s.cr_sum += static_cast<double>(cr);
+  // The four averages of bar t from its CR.
+  auto averages = [&](int t, int64_t cr) __attribute__((always_inline)) {
     if (t > last_seed && quick_periods && Small(cr) && Small(s.average[0]) && Small(s.average[1]) &&
         Small(s.average[2]) && Small(s.average[3])) {
       // Every average smooths and every numerator is a whole number below 2^52: the four
@@ -110,7 +80,7 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
           s.average[j] = divisor[j].Divide(a[j]);
           average_line[j][t] = Narrow(s.average[j]);
         }
-        continue;
+        return;
       }
       const DoublePair q01 =
           DoublePair{static_cast<double>(a[0]), static_cast<double>(a[1])} / next_period01;
@@ -121,7 +91,7 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
       s.average[2] = static_cast<int64_t>(q23[0]);
       s.average[3] = static_cast<int64_t>(q23[1]);
       for (int j = 0; j < 4; ++j) average_line[j][t] = Narrow(s.average[j]);
-      continue;
+      return;
     }
     for (int j = 0; j < 4; ++j) {
       const int64_t m = period[j];
@@ -149,6 +119,124 @@ void CTechAnalysisCR::Calc(std::span<const KLineRecord> records, int first, int 
       }
       out = Narrow(s.average[j]);
     }
+  };
+  // Past the seeds, with the window filled, a run of bars is taken in two passes: CR of each bar
+  // first, then the averages. Apart, the division of each bar's CR and the chains of the
+  // averages overlap over many more bars than in one loop.
+  constexpr int kRun = 256;
+  int64_t run_cr[kRun];
+  for (int t = start; t < end;) {
+    if (window_ready && quick_window && t > last_seed && t < end - 1) {
+      const int to = std::min(end - 1, t + kRun);
+      // Each rise and fall is below 2^33 and the window shorter than 2^19 bars: the sums are
+      // whole numbers below 2^52, which the sums in double hold exactly, in whatever order.
+      int64_t up_sum = static_cast<int64_t>(up), down_sum = static_cast<int64_t>(down);
+      auto slide = [&](int k) __attribute__((always_inline)) {
+        int64_t u, d;
+        up_down(k, u, d);
+        up_sum += u - ring[slot];
+        down_sum += d - ring[slot + 1];
+        ring[slot] = u;
+        ring[slot + 1] = d;
+        slot += 2;
+        if (slot == 2 * n) slot = 0;
+      };
+      auto keep = [&](int k, double quotient, bool defined) __attribute__((always_inline)) {
+        const int64_t cr = defined ? TruncateWide(quotient) : 0;
+        cr_line[k] = Narrow(cr);
+        s.cr_sum += static_cast<double>(cr);
+        run_cr[k - t] = cr;
+      };
+      int k = t;
+      for (; k + 2 <= to; k += 2) {
+        // Two bars per division; a zero sum of falls gives a quotient that is not used.
+        slide(k);
+        const double up0 = static_cast<double>(up_sum), down0 = static_cast<double>(down_sum);
+        slide(k + 1);
+        const double up1 = static_cast<double>(up_sum), down1 = static_cast<double>(down_sum);
+        const DoublePair q = DoublePair{up0, up1} / DoublePair{down0, down1} * 10000.0;
+        keep(k, q[0], down0 != 0);
+        keep(k + 1, q[1], down1 != 0);
+      }
+      if (k < to) {
+        slide(k);
+        keep(k, static_cast<double>(up_sum) / static_cast<double>(down_sum) * 10000.0,
+             down_sum != 0);
+      }
+      up = static_cast<double>(up_sum);
+      down = static_cast<double>(down_sum);
+      if (quick_periods && short_divisors) {
+        // The averages kept in registers; one test of all five values for the size that keeps
+        // every numerator exact, one of all four numerators for the multiplications. A bar
+        // outside them goes the general way.
+        int64_t avg[4] = {s.average[0], s.average[1], s.average[2], s.average[3]};
+        constexpr uint64_t kHalfSmall = uint64_t{1} << 39, kHalfShort = uint64_t{1} << 33;
+        for (k = t; k < to; ++k) {
+          const int64_t cr = run_cr[k - t];
+          const uint64_t small = (static_cast<uint64_t>(cr) + kHalfSmall) |
+                                 (static_cast<uint64_t>(avg[0]) + kHalfSmall) |
+                                 (static_cast<uint64_t>(avg[1]) + kHalfSmall) |
+                                 (static_cast<uint64_t>(avg[2]) + kHalfSmall) |
+                                 (static_cast<uint64_t>(avg[3]) + kHalfSmall);
+          int64_t a[4];
+          for (int j = 0; j < 4; ++j) a[j] = 2 * cr + (period[j] - 1) * avg[j];
+          const uint64_t short_numerators = (static_cast<uint64_t>(a[0]) + kHalfShort) |
+                                            (static_cast<uint64_t>(a[1]) + kHalfShort) |
+                                            (static_cast<uint64_t>(a[2]) + kHalfShort) |
+                                            (static_cast<uint64_t>(a[3]) + kHalfShort);
+          if (small < 2 * kHalfSmall && short_numerators < 2 * kHalfShort) [[likely]] {
+            for (int j = 0; j < 4; ++j) {
+              avg[j] = divisor[j].Divide(a[j]);
+              average_line[j][k] = Narrow(avg[j]);
+            }
+          } else {
+            for (int j = 0; j < 4; ++j) s.average[j] = avg[j];
+            averages(k, cr);
+            for (int j = 0; j < 4; ++j) avg[j] = s.average[j];
+          }
+        }
+        for (int j = 0; j < 4; ++j) s.average[j] = avg[j];
+      } else {
+        for (k = t; k < to; ++k) averages(k, run_cr[k - t]);
+      }
+      t = to;
+      continue;
+    }
+    if (t == end - 1) resume_.KeepBeforeLast(s);
+    if (t < n) {
+      cr_line[t] = kUndefined;
+      for (int j = 0; j < 4; ++j) average_line[j][t] = kUndefined;
+      ++t;
+      continue;
+    }
+    int64_t u, d;
+    if (!window_ready) {
+      up = down = 0;
+      for (int k = t - n + 1, i = 0; k <= t; ++k, i += 2) {
+        up_down(k, u, d);
+        ring[i] = u;
+        ring[i + 1] = d;
+        up += static_cast<double>(u);
+        down += static_cast<double>(d);
+      }
+      slot = 0;
+      window_ready = true;
+    } else {
+      up_down(t, u, d);
+      up += static_cast<double>(u);
+      down += static_cast<double>(d);
+      up -= static_cast<double>(ring[slot]);
+      down -= static_cast<double>(ring[slot + 1]);
+      ring[slot] = u;
+      ring[slot + 1] = d;
+      slot += 2;
+      if (slot == 2 * n) slot = 0;
+    }
+    const int64_t cr = down != 0 ? TruncateWide(up / down * 10000.0) : 0;
+    cr_line[t] = Narrow(cr);
+    s.cr_sum += static_cast<double>(cr);
+    averages(t, cr);
+    ++t;
   }
   resume_.KeepEnd(end, Epoch(), s);
 }

@@ -19,7 +19,7 @@ class CTechAnalysisCR final : public CTechAnalysisObj {
     int64_t average[4] = {};  // the averages at the bar before
   };
   ResumePoint<State> resume_;
-  std::vector<double> ring_;  // rises and falls of the window's bars, reused between calls
+  std::vector<int64_t> ring_;  // rises and falls of the window's bars, reused between calls
 };
 
 }  // namespace yilan::analysis

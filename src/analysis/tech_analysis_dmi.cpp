@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace yilan::analysis {
 namespace {
@@ -19,9 +20,9 @@ struct Movement {
   const int64_t c = std::llabs(int64_t{bar.low} - prev.close);
   const int64_t up = std::max<int64_t>(0, int64_t{bar.high} - prev.high);
   const int64_t down = std::max<int64_t>(0, int64_t{prev.low} - bar.low);
-  // Only the larger move counts, neither when they tie; selects, not branches: which one is
-  // larger changes from bar to bar.
-  return {std::max({a, b, c}), down < up ? up : 0, up < down ? down : 0};
+  // Only the larger move counts, neither when they tie; masks, not selects (which the compiler
+  // makes branches of): which one is larger changes from bar to bar.
+  return {std::max({a, b, c}), up & Mask(down < up), down & Mask(up < down)};
 }
 
 int32_t DirectionalIndex(int32_t plus, int32_t minus) {
@@ -122,8 +123,13 @@ void CTechAnalysisDMI::Calc(std::span<const KLineRecord> records, int first, int
   constexpr uint32_t kSmallIndex = 1u << 14;
   // ceil(2^64 / n) for n >= 2; unused for n = 1.
   const uint64_t reciprocal = n > 1 ? ~uint64_t{0} / static_cast<uint64_t>(n) + 1 : 0;
-  for (; t < end; ++t) {
-    const Movement in = MovementOf(r[t], r[t - 1]);
+  // Runs of bars in two passes: the directional lines and each bar's index first (two bars per
+  // division), then ADX, whose chain from bar to bar then overlaps with far more bars of the
+  // first pass than in one loop.
+  constexpr int kRun = 256;
+  int32_t run_index[kRun];
+  auto slide = [&](int k) __attribute__((always_inline)) {
+    const Movement in = MovementOf(r[k], r[k - 1]);
     const double range = static_cast<double>(in.range);
     const double up = static_cast<double>(in.up);
     const double down = static_cast<double>(in.down);
@@ -135,29 +141,68 @@ void CTechAnalysisDMI::Calc(std::span<const KLineRecord> records, int first, int
     ring[slot + 2] = down;
     slot += 3;
     if (slot == 3 * n) slot = 0;
+  };
+  // A sum of ranges of 0 gives quotients that are not used.
+  auto directional = [&](int k, bool defined, double p_quotient, double m_quotient)
+      __attribute__((always_inline)) {
     int32_t p = 0, m = 0;
-    if (sum_range != 0) {
+    if (defined) {
+      p = Truncate(p_quotient);
+      m = Truncate(m_quotient);
+    }
+    plus[k] = p;
+    minus[k] = m;
+  };
+  while (t < end) {
+    const int to = std::min(end, t + kRun);
+    int k = t;
+    for (; k + 2 <= to; k += 2) {
+      slide(k);
+      const double range0 = sum_range, up0 = sum_up, down0 = sum_down;
+      slide(k + 1);
+      const DoublePair per_range = 1.0 / DoublePair{range0, sum_range};
+      const DoublePair p_quotient = per_range * DoublePair{up0, sum_up} * 10000.0;
+      const DoublePair m_quotient = per_range * DoublePair{down0, sum_down} * 10000.0;
+      directional(k, range0 != 0, p_quotient[0], m_quotient[0]);
+      directional(k + 1, sum_range != 0, p_quotient[1], m_quotient[1]);
+    }
+    if (k < to) {
+      slide(k);
       const double per_range = 1.0 / sum_range;
-      p = Truncate(per_range * sum_up * 10000.0);
-      m = Truncate(per_range * sum_down * 10000.0);
+      directional(k, sum_range != 0, per_range * sum_up * 10000.0, per_range * sum_down * 10000.0);
+      run_index[k - t] = DirectionalIndex(plus[k], minus[k]);
     }
-    plus[t] = p;
-    minus[t] = m;
-    const int32_t index = DirectionalIndex(p, m);
-    const int64_t numerator = (n - 1) * int64_t{adx_prev} + index;
-    int32_t a;
-    if (static_cast<uint32_t>(adx_prev | index) < kSmallIndex && n > 1) [[likely]] {
-      // The usual case, both within [0, 2^14): the numerator is below n × 2^14, and its
-      // product with n below 2^64, so the high half of numerator × ceil(2^64 / n) is the
-      // quotient. A multiplication instead of a division on the chain from bar to bar.
-      a = static_cast<int32_t>(
-          (static_cast<unsigned __int128>(static_cast<uint64_t>(numerator)) * reciprocal) >> 64);
-    } else {
-      a = static_cast<int32_t>(numerator / n);
+    // The index of each bar from its lines, two bars per division, apart from the divisions of
+    // the lines: each pass then keeps more bars in flight. A total of 0 gives a quotient that is
+    // not used.
+    const int pairs_end = t + ((to - t) & ~1);  // an odd last bar has its index already
+    for (k = t; k < pairs_end; k += 2) {
+      const int64_t p0 = plus[k], m0 = minus[k], p1 = plus[k + 1], m1 = minus[k + 1];
+      const int64_t total0 = std::llabs(p0 + m0), total1 = std::llabs(p1 + m1);
+      const DoublePair index = DoublePair{static_cast<double>(std::llabs(p0 - m0) * 10000),
+                                          static_cast<double>(std::llabs(p1 - m1) * 10000)} /
+                               DoublePair{static_cast<double>(total0), static_cast<double>(total1)};
+      run_index[k - t] = total0 == 0 ? 0 : static_cast<int32_t>(static_cast<int64_t>(index[0]));
+      run_index[k + 1 - t] = total1 == 0 ? 0 : static_cast<int32_t>(static_cast<int64_t>(index[1]));
     }
-    adx[t] = a;
-    adxr[t] = Truncate((adx[t - n] + a) * 0.5);
-    adx_prev = a;
+    for (k = t; k < to; ++k) {
+      const int32_t index = run_index[k - t];
+      const int64_t numerator = (n - 1) * int64_t{adx_prev} + index;
+      int32_t a;
+      if (static_cast<uint32_t>(adx_prev | index) < kSmallIndex && n > 1) [[likely]] {
+        // The usual case, both within [0, 2^14): the numerator is below n × 2^14, and its
+        // product with n below 2^64, so the high half of numerator × ceil(2^64 / n) is the
+        // quotient. A multiplication instead of a division on the chain from bar to bar.
+        a = static_cast<int32_t>(
+            (static_cast<unsigned __int128>(static_cast<uint64_t>(numerator)) * reciprocal) >> 64);
+      } else {
+        a = static_cast<int32_t>(numerator / n);
+      }
+      adx[k] = a;
+      adxr[k] = Truncate((adx[k - n] + a) * 0.5);
+      adx_prev = a;
+    }
+    t = to;
   }
 }
 

@@ -27,10 +27,9 @@ void CTechAnalysisOBV::Calc(std::span<const KLineRecord> records, int first, int
       s.obv = 0;
     } else {
       const int64_t step = TruncateWide(static_cast<double>(r[t].close) * r[t].volume * 0.000001);
-      // Selects, not branches: the close's move is unpredictable.
-      const int64_t rise = r[t].close > r[t - 1].close ? step : 0;
-      const int64_t fall = r[t].close < r[t - 1].close ? step : 0;
-      s.obv += rise - fall;
+      // Masks, not branches: the close's move is unpredictable.
+      s.obv +=
+          (step & Mask(r[t].close > r[t - 1].close)) - (step & Mask(r[t].close < r[t - 1].close));
     }
     obv[t] = Narrow(s.obv);
   }

@@ -49,8 +49,10 @@ void CTechAnalysisRSI::Calc(std::span<const KLineRecord> records, int first, int
   const double per0 = per_bar_of[0], per1 = per_bar_of[1];
   auto smooth = [&](int t, State& s) {
     const int64_t d = int64_t{r[t].close} - r[t - 1].close;
-    const double rise = d > 0 ? static_cast<double>(d * 10) : 0.0;
-    const double fall = d < 0 ? static_cast<double>(-d * 10) : 0.0;
+    // Masks, not selects: the compiler makes branches of these, and the direction of the close
+    // is unpredictable.
+    const double rise = static_cast<double>((d * 10) & Mask(d > 0));
+    const double fall = static_cast<double>((-d * 10) & Mask(d < 0));
     s.rise[0] = (rise + keep0 * s.rise[0]) * per0;
     s.fall[0] = (fall + keep0 * s.fall[0]) * per0;
     s.rise[1] = (rise + keep1 * s.rise[1]) * per1;

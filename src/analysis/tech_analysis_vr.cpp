@@ -25,11 +25,11 @@ void CTechAnalysisVR::Calc(std::span<const KLineRecord> records, int first, int 
     // sums, masked to 0 where it does not belong, since the close's move is unpredictable.
     const auto share = [&](int k, int64_t& up, int64_t& down, int64_t& flat) {
       const int64_t v = r[k].volume;
-      const bool rise = r[k].close > r[k - 1].close;
-      const bool fall = r[k].close < r[k - 1].close;
-      up = rise ? v : 0;
-      down = fall ? v : 0;
-      flat = rise || fall ? 0 : v;
+      const int64_t rise = Mask(r[k].close > r[k - 1].close);
+      const int64_t fall = Mask(r[k].close < r[k - 1].close);
+      up = v & rise;
+      down = v & fall;
+      flat = v & ~(rise | fall);
     };
     int64_t up = 0, down = 0, flat = 0, u, d, f;
     for (int k = start - n + 1; k <= start; ++k) {
