@@ -122,13 +122,11 @@ struct Shown {
   unsigned message = base::RegisterWindowMessage("Clx Notify");
 };
 
-// As the window paints: the page drawn into a buffer of the invalidated rectangle only.
+// As the window paints: the page drawn into its back buffer, limited to the area.
 void PaintArea(pages::CBasePageView& page, host::Surface& screen, const host::Rect& clip) {
   if (clip.IsEmpty()) return;
-  host::Surface back(clip.Width(), clip.Height());
-  back.SetViewportOrigin({-clip.left, -clip.top});
-  page.PaintPage(back, clip);
-  screen.CopyFrom(back, clip, clip.left, clip.top);
+  host::Surface part(screen, clip);
+  page.PaintPage(part, clip);
 }
 
 void BM_AnalysisPushToFullRepaintRatio(benchmark::State& state) {
@@ -159,11 +157,16 @@ void BM_AnalysisPushToFullRepaintRatio(benchmark::State& state) {
     const auto th = Clock::now();
     // Each area the record marked, painted on its own as a window would.
     const std::vector<host::Rect> marked = s.page->TakeMarkedAreas();
-    for (const host::Rect& area : marked) {
-      const auto a0 = Clock::now();
-      PaintArea(*s.page, surface, area);
-      part_ns[s.PartOf(area)] +=
-          std::chrono::duration<double, std::nano>(Clock::now() - a0).count();
+    {
+      // One paint for all of them, each area on its own, as the window paints its pieces.
+      host::Surface paint(surface, full);
+      for (const host::Rect& area : marked) {
+        const auto a0 = Clock::now();
+        paint.StartArea(area);
+        s.page->PaintPage(paint, area);
+        part_ns[s.PartOf(area)] +=
+            std::chrono::duration<double, std::nano>(Clock::now() - a0).count();
+      }
     }
     const auto t1 = Clock::now();
     PaintArea(*s.page, surface, full);

@@ -99,12 +99,10 @@ struct Shown {
   unsigned message = base::RegisterWindowMessage("Clx Notify");
 };
 
-// As the window paints: the page drawn into a buffer of the invalidated rectangle only.
+// As the window paints: the page drawn into its back buffer, limited to the invalidated area.
 void PaintArea(pages::CBasePageView& page, host::Surface& screen, const host::Rect& clip) {
-  host::Surface back(clip.Width(), clip.Height());
-  back.SetViewportOrigin({-clip.left, -clip.top});
-  page.PaintPage(back, clip);
-  screen.CopyFrom(back, clip, clip.left, clip.top);
+  host::Surface part(screen, clip);
+  page.PaintPage(part, clip);
 }
 
 // 11:30: the morning's 121 points, the 120 the page holds plus the running minute.

@@ -28,6 +28,24 @@ struct Surface::Impl {
   Point position;
   Point origin;
   QPainter painter;
+  // The surface whose image this one paints on for a while; it paints again when this one ends.
+  Impl* lent_from = nullptr;
+
+  // The state a paint starts with, limited to `clip` (device coordinates).
+  void Restart(const Rect& clip) {
+    system_clip = clip.Intersect({0, 0, image->width(), image->height()});
+    user_clip.reset();
+    font = Font();
+    text_color = RGB(0, 0, 0);
+    bk_color = RGB(255, 255, 255);
+    bk_mode = BkMode::kOpaque;
+    pen = Pen();
+    brush = Brush();
+    rop = RasterOp::kCopyPen;
+    position = {};
+    origin = {};
+    ApplyClip();
+  }
 
   void TextOut(int x, int y, const QString& text);
   void DrawLine(int x, int baseline, const QString& text, const Rect* also_clip = nullptr);
@@ -269,8 +287,21 @@ Surface::Surface(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->Begin();
 }
 
+Surface::Surface(Surface& target, const Rect& device_clip)
+    : impl_(NewImpl(target.impl_->image, device_clip)) {
+  // One painter at a time on an image.
+  target.impl_->painter.end();
+  impl_->lent_from = target.impl_.get();
+  impl_->Begin();
+}
+
+void Surface::StartArea(const Rect& device_clip) {
+  impl_->Restart(device_clip);
+}
+
 Surface::~Surface() {
   impl_->painter.end();
+  if (impl_->lent_from) impl_->lent_from->Begin();
 }
 
 std::unique_ptr<Surface> MakeSurfaceOn(QImage& image, const Rect& device_clip) {
@@ -626,6 +657,23 @@ void Surface::FillRect(const Rect& r0, ColorRef color) {
   Impl& d = *impl_;
   const Rect r = r0.Normalized();
   if (r.IsEmpty()) return;
+  const QImage::Format format = d.image->format();
+  const Rect dev = d.ToDevice(r).Intersect(d.DeviceClip());
+  if (dev.IsEmpty()) return;
+  // A small fill goes straight into the pixels: the painter's set-up costs more than the fill
+  // for the cells a push repaints, while its vector fill wins on large areas.
+  constexpr int64_t kSmallFill = 4096;
+  if (int64_t{dev.Width()} * dev.Height() <= kSmallFill &&
+      (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)) {
+    const QRgb pixel = QRgbOf(color) | 0xFF000000u;
+    uchar* const bits = d.image->bits();
+    const qsizetype bpl = d.image->bytesPerLine();
+    for (int y = dev.top; y < dev.bottom; ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(bits + y * bpl);
+      std::fill(line + dev.left, line + dev.right, pixel);
+    }
+    return;
+  }
   d.PlainCopy();
   d.painter.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), QColor::fromRgb(QRgbOf(color)));
 }
@@ -755,6 +803,8 @@ SurfaceStateGuard::SurfaceStateGuard(Surface& surface) : surface_(surface) {
 
 SurfaceStateGuard::~SurfaceStateGuard() {
   Surface::Impl& d = surface_.impl();
+  // Handing the painter a clip costs more than most of what is drawn under a guard.
+  const bool clip_moved = d.user_clip != saved_->user_clip || d.origin != saved_->origin;
   d.user_clip = saved_->user_clip;
   d.font = saved_->font;
   d.text_color = saved_->text_color;
@@ -765,7 +815,7 @@ SurfaceStateGuard::~SurfaceStateGuard() {
   d.rop = saved_->rop;
   d.position = saved_->position;
   d.origin = saved_->origin;
-  d.ApplyClip();
+  if (clip_moved) d.ApplyClip();
 }
 
 }  // namespace yilan::host

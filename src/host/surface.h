@@ -61,7 +61,14 @@ class Surface {
  public:
   // A surface that owns an off-screen bitmap of the given size, filled with black.
   Surface(int width, int height);
+  // A surface drawing on `target`'s pixels, never outside `device_clip` (device coordinates), in
+  // the state a window's paint starts with: how one area of a back buffer is painted in place.
+  // `target` draws nothing while this one lives.
+  Surface(Surface& target, const Rect& device_clip);
   ~Surface();
+  // Starts painting another area of the same pixels, as a paint of several areas does: the
+  // state a paint starts with, limited to `device_clip` (within the surface).
+  void StartArea(const Rect& device_clip);
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 

@@ -84,10 +84,27 @@ struct Window::Impl {
   }
   static constexpr size_t kMaxMarked = 64;
 
-  void Paint(QImage& buffer, const Rect& clip) {
-    auto surface = MakeSurfaceOn(buffer, clip);
-    owner->OnPaint(*surface, clip);
+  // Paints each rectangle of `region` on its own: the areas a push marks lie apart, and their
+  // bounding box can be most of the window. Past a handful of pieces the box costs less.
+  void Paint(QImage& buffer, const QRegion& region) {
+    auto rect_of = [](const QRect& r) {
+      return Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    };
+    const Rect box = rect_of(region.boundingRect());
+    auto surface = MakeSurfaceOn(buffer, box);
+    if (region.rectCount() > kMaxPaintedPieces) {
+      owner->OnPaint(*surface, box);
+      return;
+    }
+    bool first = true;
+    for (const QRect& piece : region) {
+      const Rect area = rect_of(piece);
+      if (!first) surface->StartArea(area);
+      first = false;
+      owner->OnPaint(*surface, area);
+    }
   }
+  static constexpr int kMaxPaintedPieces = 16;
   void CallSize(unsigned type, int cx, int cy) { owner->OnSize(type, cx, cy); }
   // Client coordinates of a child are the parent's: below the parent's top bar.
   int ParentClientTop() const {
@@ -130,13 +147,16 @@ class HostWidget : public QWidget {
 
   void paintEvent(QPaintEvent* e) override {
     EnsureBuffer();
-    const QRect r = e->rect();
-    if (impl_) impl_->pending = impl_->pending.subtracted(e->region());
+    const QRegion region = e->region();
+    if (impl_) impl_->pending = impl_->pending.subtracted(region);
     if (impl_ && impl_->pending.isEmpty()) impl_->marked.clear();
-    if (impl_) impl_->Paint(buffer_, Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    // The owner can destroy the window while it paints.
+    const QPointer<HostWidget> alive(this);
+    if (impl_) impl_->Paint(buffer_, region);
+    if (!alive) return;
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(r, buffer_, r);
+    for (const QRect& r : region) p.drawImage(r, buffer_, r);
   }
 
   void resizeEvent(QResizeEvent*) override {

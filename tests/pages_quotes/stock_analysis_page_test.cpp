@@ -376,10 +376,8 @@ TEST_F(StockAnalysisPageTest, PushRepaintsLeaveThePageAsAFullPaintDrawsIt) {
   auto paint_area = [](CBasePageView& page, host::Surface& screen, const host::Rect& clip) {
     const host::Rect area = clip.Intersect({0, 0, 800, 560});
     if (area.IsEmpty()) return;
-    host::Surface back(area.Width(), area.Height());
-    back.SetViewportOrigin({-area.left, -area.top});
-    page.PaintPage(back, area);
-    screen.CopyFrom(back, area, area.left, area.top);
+    host::Surface part(screen, area);
+    page.PaintPage(part, area);
   };
   for (const Case& c : cases) {
     Start(kAt1030);

@@ -301,11 +301,10 @@ void CBasePageView::PaintPage(host::Surface& surface, const host::Rect& clip) {
 }
 
 void CBasePageView::OnPaint(host::Surface& surface, const host::Rect& clip) {
+  // Straight into the window's back buffer, which reaches the screen only when the paint is
+  // done: a buffer of the page's own would only add an allocation and a copy per area.
   if (clip.IsEmpty()) return;
-  host::Surface back(clip.Width(), clip.Height());
-  back.SetViewportOrigin({-clip.left, -clip.top});
-  PaintPage(back, clip);
-  surface.CopyFrom(back, clip, clip.left, clip.top);
+  PaintPage(surface, clip);
 }
 
 void CBasePageView::SetOverlay(std::optional<host::Rect> rect) {

@@ -185,6 +185,9 @@ int CDrawTable::RowSlotHeight(int slot) const {
 }
 
 int CDrawTable::RowSlotTop(int group, int slot) const {
+  // Rows of one height: every cell's rectangle asks for this, so no walk down the rows.
+  if (!row_specs_.empty() && (!(flags() & kTableRowSpecs) || row_specs_.size() == 1))
+    return slot * row_specs_.front().size;
   int top = 0;
   for (int s = 0; s < slot; ++s) top += RowSlotHeight(group * rows_per_group_ + s);
   return top;
@@ -344,8 +347,11 @@ int CDrawTable::TextWidth(const std::string& shown, const TableSpec& spec) const
 
 host::Rect CDrawTable::TextRect(int index) const {
   if (index < 0 || index >= cell_count()) return {};
-  const host::Rect cell = GetCellRect(index % columns_, index / columns_);
-  if (cell.IsEmpty()) return {};
+  return TextRect(index, GetCellRect(index % columns_, index / columns_));
+}
+
+host::Rect CDrawTable::TextRect(int index, const host::Rect& cell) const {
+  if (index < 0 || index >= cell_count() || cell.IsEmpty()) return {};
   const TableSpec& spec = SpecOf(index);
   const std::string shown = ShownText(index);
   const int width = TextWidth(shown, spec);
@@ -443,12 +449,41 @@ void CDrawTable::Draw(host::Surface& surface, const host::Rect& clip) {
     }
   }
   const int first = first_row_ * columns_ + first_column_;
+  const int text_height =
+      (cell_font_.IsNull() ? host::Font::System() : cell_font_).Metrics().height;
+  // Column lefts and row slots once: GetCellRect per cell would walk the rows above each.
+  const int slots = groups_ * rows_per_group_;
+  std::vector<int> column_left(static_cast<size_t>(columns_), 0);
+  for (int c = 1; c < columns_; ++c)
+    column_left[c] = column_left[c - 1] + column_specs_[c - 1].size;
+  std::vector<host::Rect> slot_rect(static_cast<size_t>(std::max(slots, 0)));
+  for (int g = 0, k = 0; g < groups_; ++g) {
+    int top = in.area.top;
+    for (int slot = 0; slot < rows_per_group_; ++slot, ++k) {
+      const int height = RowSlotHeight(g * rows_per_group_ + slot);
+      slot_rect[k] = {in.area.left + g * in.group_width, top, 0, top + height};
+      top += height;
+    }
+  }
+  auto cell_rect = [&](int column, int row) -> host::Rect {
+    const int r = row - first_row_;
+    if (column < 0 || column >= columns_ || r < 0 || r >= slots) return {};
+    const host::Rect& s = slot_rect[static_cast<size_t>(r)];
+    const int left = s.left + column_left[column];
+    return {left, s.top, left + column_specs_[column].size, s.bottom};
+  };
   for (int i = first; i < cell_count(); ++i) {
     const int row = i / columns_;
     if (row >= filled_rows_) break;
-    const host::Rect cell = GetCellRect(i % columns_, row);
+    const host::Rect cell = cell_rect(i % columns_, row);
     if (cell.IsEmpty()) break;
-    DrawCell(surface, i, clip);
+    // A row the repaint cannot reach (its text, or the cursor frame around the cell) is passed
+    // over before anything of its cells is measured.
+    const int text_top = cell.top + (cell.Height() - text_height) / 2;
+    if (std::max(text_top + text_height, cell.bottom + 2) <= clip.top ||
+        std::min(text_top, cell.top - 2) >= clip.bottom)
+      continue;
+    DrawCell(surface, i, clip, cell);
     if ((flags() & kTableCursor) && i % columns_ == cursor_column_ && row == cursor_row_) {
       surface.SelectPen({host::PenStyle::kSolid, 1, host::RGB(255, 0, 0)});
       surface.SelectBrush(host::Brush::Null());
@@ -457,18 +492,18 @@ void CDrawTable::Draw(host::Surface& surface, const host::Rect& clip) {
   }
 }
 
-void CDrawTable::DrawCell(host::Surface& surface, int index, const host::Rect& clip) {
+void CDrawTable::DrawCell(host::Surface& surface, int index, const host::Rect& clip,
+                          const host::Rect& cell) {
   const TableSpec& spec = SpecOf(index);
   if (!(spec.flags & kSpecDrawn)) return;
   if (cells_[index].empty()) cells_[index] = kEmptyField;
   {
     // Rows the repaint does not reach are passed over before their texts are measured.
-    const host::Rect cell = GetCellRect(index % columns_, index / columns_);
     const int height = (cell_font_.IsNull() ? host::Font::System() : cell_font_).Metrics().height;
     const int top = cell.top + (cell.Height() - height) / 2;
     if (top + height <= clip.top || top >= clip.bottom) return;
   }
-  const host::Rect text = TextRect(index);
+  const host::Rect text = TextRect(index, cell);
   if (!text.Inflated(kArrowRoom + text.Height(), 0).Intersects(clip)) return;
   const std::string& stored = cells_[index];
   const char marker = stored.front();
@@ -555,9 +590,14 @@ void CDrawTable::InvalidateCell(int index, CBasePageView* page) {
   if (index < 0) return;
   const host::Rect cell = GetCellRect(index % columns_, index / columns_);
   if (cell.IsEmpty()) return;
-  // The triangle sits left of the text and the cursor frame outside the cell.
-  host::Rect r = cell.Inflated(2, 2);
-  r.left -= cell.Height();
+  // The cell, and what is drawn beyond it: the cursor frame around it, the triangle left of its
+  // text, a text taller than the row. No more, so a push repaints no neighbouring row.
+  host::Rect r = cell;
+  if (flags() & kTableCursor) r = r.Inflated(2, 2);
+  if (SpecOf(index).flags & kSpecTriangle) r.left -= cell.Height();
+  const host::Font font = cell_font_.IsNull() ? host::Font::System() : cell_font_;
+  const int overhang = (font.Metrics().height - cell.Height() + 1) / 2;
+  if (overhang > 0) r = r.Inflated(0, overhang + 1);
   set_last_drawn(r);
   if (page) {
     page->InvalidateObject(this);

@@ -149,6 +149,8 @@ class CDrawTable : public CDrawObj {
   int CellColorId(int index) const;
   // The placed text rectangle of a cell.
   host::Rect TextRect(int index) const;
+  // The same for a cell whose rectangle the caller has.
+  host::Rect TextRect(int index, const host::Rect& cell) const;
 
   // The companion font of `font`: same face, height two units smaller in magnitude, underlined;
   // a font without a face of its own becomes "宋体" with the sign of its height changed.
@@ -174,7 +176,8 @@ class CDrawTable : public CDrawObj {
   void InvalidateCell(int index, CBasePageView* page);
   const host::Font& SmallFont() const;
   int TextWidth(const std::string& shown, const TableSpec& spec) const;
-  void DrawCell(host::Surface& surface, int index, const host::Rect& clip);
+  // `cell` is the cell's rectangle, as GetCellRect gives it.
+  void DrawCell(host::Surface& surface, int index, const host::Rect& clip, const host::Rect& cell);
 
   std::vector<std::string> cells_;
   int columns_ = 0;

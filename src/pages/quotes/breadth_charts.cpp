@@ -69,15 +69,18 @@ int32_t CDrawIndicatorChart::ValueAt(int k, int i) const {
 void CDrawIndicatorChart::SetData(const CurveSeriesSet& data, CBasePageView* page) {
   if (data.count <= 0) {
     data_ = {};
+    DataChanged();
     has_range_ = false;
     strip_point_ = -1;
     set_scale(std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min());
     RecomputeGeometry();
+    strip_marked_ = StripLayout();
     Repaint(page, position());
     return;
   }
   data_ = data;
   data_.count = std::min<int32_t>(data.count, point_count());
+  DataChanged();
   int32_t lo = has_range_ ? value_min() : std::numeric_limits<int32_t>::max();
   int32_t hi = has_range_ ? value_max() : std::numeric_limits<int32_t>::min();
   bool any = has_range_;
@@ -104,12 +107,13 @@ void CDrawIndicatorChart::SetData(const CurveSeriesSet& data, CBasePageView* pag
   if (same) {
     // A changed point moves the segment from the point before it, which reaches into that column.
     Repaint(page, geometry().DirtyColumns(data.first_changed - 1, data_.count));
-    Repaint(page, StripRect());
+    RepaintStripChanges(page);
     return;
   }
   if (any) set_scale(lo, hi);
   RecomputeGeometry();
   extra_key_ = ExtraLayoutKey();
+  strip_marked_ = StripLayout();
   Repaint(page, position());
 }
 
@@ -117,13 +121,53 @@ void CDrawIndicatorChart::SetStripPoint(int i, CBasePageView* page) {
   const int point = i >= 0 && i < data_.count ? i : data_.count - 1;
   if (point == strip_point_) return;
   strip_point_ = point;
-  Repaint(page, StripRect());
+  RepaintStripChanges(page);
 }
 
 host::Rect CDrawIndicatorChart::StripRect() const {
   const host::Rect& pos = position();
   return {plot().left + 10, pos.top, std::max(plot().left + 10, plot().right - 30),
           pos.top + kStripHeight};
+}
+
+std::vector<CDrawIndicatorChart::StripPiece> CDrawIndicatorChart::StripLayout() const {
+  const PageFrame* frame = Frame();
+  host::Font font = frame ? frame->GetFont(kStripFont) : host::Font();
+  if (font.IsNull()) font = host::Font::System();
+  std::vector<StripPiece> pieces;
+  int x = 0;
+  for (StripText& t : StripValues(strip_point_)) {
+    const int width = font.TextExtentUtf8(t.text).cx;
+    t.x = x;
+    pieces.push_back({std::move(t), x + width});
+    x += width + kStripGap;
+  }
+  return pieces;
+}
+
+void CDrawIndicatorChart::RepaintStripChanges(CBasePageView* page) {
+  std::vector<StripPiece> now = StripLayout();
+  const host::Rect strip = StripRect();
+  const size_t n = std::max(now.size(), strip_marked_.size());
+  host::Rect area;
+  for (size_t i = 0; i < n; ++i) {
+    const StripPiece* was = i < strip_marked_.size() ? &strip_marked_[i] : nullptr;
+    const StripPiece* is = i < now.size() ? &now[i] : nullptr;
+    if (was && is && *was == *is) {
+      if (!area.IsEmpty()) Repaint(page, area.Intersect(strip));
+      area = {};
+      continue;
+    }
+    // Both extents, with a pixel either side for glyphs that overhang their advance.
+    for (const StripPiece* p : {was, is}) {
+      if (!p) continue;
+      const host::Rect r{strip.left + p->text.x - 1, strip.top, strip.left + p->right + 2,
+                         strip.bottom};
+      area = area.Union(r);
+    }
+  }
+  if (!area.IsEmpty()) Repaint(page, area.Intersect(strip));
+  strip_marked_ = std::move(now);
 }
 
 std::vector<StripText> CDrawIndicatorChart::StripTexts(const host::Surface& surface) const {
@@ -144,7 +188,7 @@ ValueAxisStyle CDrawIndicatorChart::AxisStyle() const {
 }
 
 void CDrawIndicatorChart::Draw(host::Surface& surface, const host::Rect& clip) {
-  if (!visible() || rows() <= 0) return;
+  if (!visible() || rows() <= 0 || !Reaches(clip)) return;
   {
     host::SurfaceStateGuard guard(surface);
     surface.SetRop2(host::RasterOp::kCopyPen);
@@ -258,25 +302,23 @@ ValueAxisStyle CDrawVolumeRatioChart::AxisStyle() const {
 CDrawBuySellChart::CDrawBuySellChart(const host::Rect& position, const host::Rect& margins)
     : CDrawIndicatorChart(position, margins, 15, 2) {}
 
-std::vector<int32_t> CDrawBuySellChart::Differences() const {
-  std::vector<int32_t> d(static_cast<size_t>(std::max(count(), 0)), kCurveNoValue);
+void CDrawBuySellChart::DataChanged() {
+  differences_.assign(static_cast<size_t>(std::max(count(), 0)), kCurveNoValue);
+  difference_min_ = difference_max_ = 0;
   for (int i = 0; i < count(); ++i) {
     const int32_t b = ValueAt(0, i);
     const int32_t s = ValueAt(1, i);
     if (b == kCurveNoValue || s == kCurveNoValue) continue;
-    d[static_cast<size_t>(i)] =
+    const int32_t d =
         static_cast<int32_t>(std::clamp<int64_t>(int64_t{b} - s, -2147483647, 2147483646));
+    differences_[static_cast<size_t>(i)] = d;
+    difference_max_ = std::max<int64_t>(difference_max_, d);
+    difference_min_ = std::min<int64_t>(difference_min_, d);
   }
-  return d;
 }
 
 std::optional<CDrawBuySellChart::Bars> CDrawBuySellChart::BarLayout() const {
-  int64_t dmax = 0, dmin = 0;
-  for (int32_t v : Differences()) {
-    if (v == kCurveNoValue) continue;
-    dmax = std::max<int64_t>(dmax, v);
-    dmin = std::min<int64_t>(dmin, v);
-  }
+  const int64_t dmax = difference_max_, dmin = difference_min_;
   if (dmax == dmin) return std::nullopt;
   const double h = plot().Height();
   const double middle = plot().bottom - h * (0.25 - 0.5 * static_cast<double>(dmin) /
@@ -296,8 +338,7 @@ int64_t CDrawBuySellChart::ExtraLayoutKey() const {
 void CDrawBuySellChart::DrawExtra(host::Surface& surface, const host::Rect& clip) const {
   const std::optional<Bars> bars = BarLayout();
   if (!bars) return;
-  const std::vector<int32_t> d = Differences();
-  DrawSignedBars(surface, clip, d, bars->scale, bars->middle_y, DisplayColor(kRiseColor),
+  DrawSignedBars(surface, clip, differences_, bars->scale, bars->middle_y, DisplayColor(kRiseColor),
                  DisplayColor(kFallColor));
 }
 

@@ -61,6 +61,21 @@ class CDrawIndicatorChart : public CDrawCurve {
   virtual int64_t ExtraLayoutKey() const { return 0; }
   // The values of series k at point i, or kCurveNoValue.
   int32_t ValueAt(int k, int i) const;
+  // Called whenever the data changed, before anything asks for the extra layout.
+  virtual void DataChanged() {}
+
+ private:
+  // A strip text as laid out on the strip's font, with its right edge.
+  struct StripPiece {
+    StripText text;
+    int right = 0;
+    friend bool operator==(const StripPiece&, const StripPiece&) = default;
+  };
+  std::vector<StripPiece> StripLayout() const;
+  // Repaints the parts of the strip whose texts moved or changed since the strip was last
+  // marked (a push changes a value or two, not the captions before them).
+  void RepaintStripChanges(CBasePageView* page);
+  std::vector<StripPiece> strip_marked_;
   const CurveSeriesSet& data() const { return data_; }
 
  private:
@@ -124,9 +139,13 @@ class CDrawBuySellChart : public CDrawIndicatorChart {
   bool DrawsData() const override { return BarLayout().has_value(); }
   void DrawExtra(host::Surface& surface, const host::Rect& clip) const override;
   int64_t ExtraLayoutKey() const override;
+  void DataChanged() override;
 
  private:
-  std::vector<int32_t> Differences() const;
+  // Buy minus sell per point and their extremes (0 included), kept from the last data change:
+  // every repaint of a part of the pane asks for them.
+  std::vector<int32_t> differences_;
+  int64_t difference_min_ = 0, difference_max_ = 0;
 };
 
 }  // namespace yilan::pages

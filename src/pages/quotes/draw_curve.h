@@ -215,6 +215,9 @@ class CDrawCurve : public CDrawObj {
  protected:
   // The chart's own fields in the dump (call between BeginObject and EndObject).
   void DescribeCurve(JsonWriter& out) const;
+  // Whether a repaint of `clip` reaches anything the chart draws: all of it lies in its position
+  // but for glyphs overhanging a pixel or two. A push repaints small areas elsewhere on the page.
+  bool Reaches(const host::Rect& clip) const { return clip.Intersects(position().Inflated(4, 4)); }
   // The hosted drawings, in list order.
   void DrawDrawings(host::Surface& surface, const host::Rect& clip) const;
   // Display font 20 and its small variant (the system font without a frame).

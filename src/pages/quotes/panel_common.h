@@ -30,6 +30,28 @@ inline TablePen Border(CBasePageView* page, int color = kBorderColor) {
   return {kPenInsideFrame, 1, 1, Color(page, color)};
 }
 
+// The areas of a panel's changed cells, each repainted on its own; cells that overlap (the
+// rows of one run) are joined. Unchanged cells between two changed ones are not repainted, which
+// one area covering them all would do.
+class ChangedCells {
+ public:
+  void Add(const host::Rect& r) {
+    if (r.IsEmpty()) return;
+    if (!areas_.empty() && areas_.back().Intersects(r))
+      areas_.back() = areas_.back().Union(r);
+    else
+      areas_.push_back(r);
+  }
+  // Nothing of a cell is drawn outside its panel: the repaints stay off the neighbours.
+  void Invalidate(CBasePageView* page, const host::Rect& within) const {
+    if (!page) return;
+    for (const host::Rect& r : areas_) page->Invalidate(r.Intersect(within));
+  }
+
+ private:
+  std::vector<host::Rect> areas_;
+};
+
 // A row of a panel: its caption (GBK), spec flags, cell colour and whether a line follows it.
 struct RowDef {
   std::string caption;

@@ -113,22 +113,20 @@ void StockQuotePanel::Fill(CBasePageView* page) {
   const auto cells = StockPanelCells(*security_, *state_);
   // Only the cells whose text changed are repainted; the first fill paints the whole panel.
   const bool whole = !filled_;
-  host::Rect area;
+  panel::ChangedCells changed;
   for (int row = 0; row < kStockPanelRows; ++row) {
     if (!whole && GetCellText(0, row) == cells[row]) continue;
     set_last_drawn({});
     SetCellText(0, row, cells[row], nullptr);
-    if (!last_drawn().IsEmpty()) area = area.IsEmpty() ? last_drawn() : area.Union(last_drawn());
+    changed.Add(last_drawn());
   }
   filled_ = true;
   if (whole) {
     panel::Repaint(this, page);
     return;
   }
-  // One repaint covering the changed cells.
   set_last_drawn(position());
-  // Nothing of a cell is drawn outside the panel: the repaint stays off the neighbours.
-  if (page) page->Invalidate(area.Intersect(position()));
+  changed.Invalidate(page, position());
 }
 
 }  // namespace yilan::pages

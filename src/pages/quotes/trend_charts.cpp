@@ -309,7 +309,7 @@ void CDrawStockCurve::SetData(const CurveSeriesSet& data, CBasePageView* page) {
 }
 
 void CDrawStockCurve::Draw(host::Surface& surface, const host::Rect& clip) {
-  if (!visible()) return;
+  if (!visible() || !Reaches(clip)) return;
   DrawTrendPriceAxis(surface, clip, reference_, per_row_, DisplayColor(kFallColor),
                      DisplayColor(kEqualColor), DisplayColor(kRiseColor),
                      percent_ && reference_ > 0);
@@ -378,7 +378,7 @@ void CDrawVolumeBars::SetData(const CurveSeriesSet& data, CBasePageView* page) {
 }
 
 void CDrawVolumeBars::Draw(host::Surface& surface, const host::Rect& clip) {
-  if (!visible() || rows() <= 0 || point_count() <= 0) return;
+  if (!visible() || rows() <= 0 || point_count() <= 0 || !Reaches(clip)) return;
   DrawVolumeAxis(surface, clip, per_row_);
   const size_t n = static_cast<size_t>(std::max(data_.count, 0));
   auto first = [n](std::span<const int32_t> s) { return s.first(std::min(n, s.size())); };
