@@ -70,8 +70,28 @@ struct Window::Impl {
   std::string text;
   std::map<unsigned, int> timers;  // window timer id -> Qt timer id
   std::map<int, QPointer<QShortcut>> hot_keys;
-  QRegion pending;           // invalidated and not yet painted
-  std::vector<Rect> marked;  // the same, as the rectangles marked (client coordinates)
+  // Invalidated and not yet painted, as marked (client coordinates). The widget keeps the
+  // region it will paint itself; this list only answers UpdateWindow and TakeMarkedAreas.
+  std::vector<Rect> marked;
+
+  QRect WidgetRect(const Rect& r) const {
+    return QRect(r.left, r.top + client_top, r.Width(), r.Height());
+  }
+  QRegion Pending() const {
+    QRegion region;
+    for (const Rect& r : marked) region += WidgetRect(r);
+    return region;
+  }
+  // Keeps what a paint of `region` (widget coordinates) did not cover: a part outside the
+  // visible area stays marked, as it stays invalid.
+  void Painted(const QRegion& region) {
+    if (marked.empty()) return;
+    const QRegion left = Pending().subtracted(region);
+    marked.clear();
+    for (const QRect& r : left)
+      marked.push_back(
+          {r.left(), r.top() - client_top, r.right() + 1, r.bottom() + 1 - client_top});
+  }
 
   void Mark(const Rect& r) {
     // A window that is never painted must not collect areas without bound.
@@ -148,8 +168,7 @@ class HostWidget : public QWidget {
   void paintEvent(QPaintEvent* e) override {
     EnsureBuffer();
     const QRegion region = e->region();
-    if (impl_) impl_->pending = impl_->pending.subtracted(region);
-    if (impl_ && impl_->pending.isEmpty()) impl_->marked.clear();
+    if (impl_) impl_->Painted(region);
     // The owner can destroy the window while it paints.
     const QPointer<HostWidget> alive(this);
     if (impl_) impl_->Paint(buffer_, region);
@@ -385,7 +404,6 @@ Point Window::ScreenToClient(Point p) const {
 
 void Window::Invalidate() {
   if (!impl_->widget) return;
-  impl_->pending = QRegion(impl_->widget->rect());
   impl_->marked.assign(1, ClientRect());
   impl_->widget->update();
 }
@@ -396,20 +414,18 @@ void Window::Invalidate(const Rect& r0) {
   impl_->Mark(r);
   r.top += impl_->client_top;
   r.bottom += impl_->client_top;
-  impl_->pending += QRect(r.left, r.top, r.Width(), r.Height());
   impl_->widget->update(r.left, r.top, r.Width(), r.Height());
 }
 
 std::vector<Rect> Window::TakeMarkedAreas() {
   std::vector<Rect> areas = std::move(impl_->marked);
   impl_->marked.clear();
-  impl_->pending = QRegion();
   return areas;
 }
 
 void Window::UpdateWindow() {
-  if (!impl_->widget || !impl_->widget->isVisible() || impl_->pending.isEmpty()) return;
-  impl_->widget->repaint(impl_->pending);
+  if (!impl_->widget || !impl_->widget->isVisible() || impl_->marked.empty()) return;
+  impl_->widget->repaint(impl_->Pending());
 }
 
 void Window::SetFocus() {

@@ -429,15 +429,16 @@ void CDrawTable::Draw(host::Surface& surface, const host::Rect& clip) {
             {group_left + caption_width_, r.top, group_left + caption_width_ + bx, r.bottom},
             border_.color);
       }
+      int top = in.area.top;
       for (int slot = 0; slot < rows_per_group_; ++slot) {
         const int row = first_row_ + g * rows_per_group_ + slot;
         if (row >= filled_rows_) break;
         const int spec_index = (flags() & kTableRowSpecs) ? g * rows_per_group_ + slot : 0;
         if (spec_index >= static_cast<int>(row_specs_.size())) break;
         const TableSpec& s = row_specs_[spec_index];
-        const int top = in.area.top + RowSlotTop(g, slot);
         host::Rect cap{group_left, top, group_left + caption_width_,
                        top + RowSlotHeight(spec_index)};
+        top = cap.bottom;
         if (cap.Intersects(clip)) {
           surface.SetTextColor(s.caption_color);
           surface.DrawText(s.caption, cap, caption_format);
