@@ -5,6 +5,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -139,6 +140,7 @@ void BM_AnalysisPushToFullRepaintRatio(benchmark::State& state) {
   double part_ns[7] = {};
   double areas = 0;
   int k = 0;
+  int64_t timed = 0;
   s.page->TakeMarkedAreas();
   for (auto _ : state) {
     // Every so often the day again: pushes that kept adding to one minute would make its bar
@@ -151,42 +153,49 @@ void BM_AnalysisPushToFullRepaintRatio(benchmark::State& state) {
       s.page->TakeMarkedAreas();
       state.ResumeTiming();
     }
+    // Every other push gives the breakdown by part: reading the thread's clock around each area
+    // costs a system call, which the timed pushes must not carry.
+    const bool breakdown = k % 2 == 1;
     const std::vector<uint8_t> push = s.Push(k++);
     const auto t0 = Clock::now();
     s.Deliver(push);
-    const auto th = Clock::now();
+    const auto th = breakdown ? t0 : Clock::now();
     // Each area the record marked, painted on its own as a window would.
     const std::vector<host::Rect> marked = s.page->TakeMarkedAreas();
     {
       // One paint for all of them, each area on its own, as the window paints its pieces.
       host::Surface paint(surface, full);
       for (const host::Rect& area : marked) {
-        const auto a0 = Clock::now();
+        const auto a0 = breakdown ? Clock::now() : t0;
         paint.StartArea(area);
         s.page->PaintPage(paint, area);
-        part_ns[s.PartOf(area)] +=
-            std::chrono::duration<double, std::nano>(Clock::now() - a0).count();
+        if (breakdown)
+          part_ns[s.PartOf(area)] +=
+              std::chrono::duration<double, std::nano>(Clock::now() - a0).count();
       }
     }
     const auto t1 = Clock::now();
     PaintArea(*s.page, surface, full);
     s.page->TakeMarkedAreas();
     const auto t2 = Clock::now();
+    if (breakdown) continue;
+    ++timed;
     areas += static_cast<double>(marked.size());
     handle_ns += std::chrono::duration<double, std::nano>(th - t0).count();
     partial_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();
     full_ns += std::chrono::duration<double, std::nano>(t2 - t1).count();
   }
-  state.counters["areas"] = areas / static_cast<double>(state.iterations());
+  const double n = std::max(1.0, static_cast<double>(timed));
+  const double parted = std::max(1.0, static_cast<double>(state.iterations()) - timed);
+  state.counters["areas"] = areas / n;
   state.counters["points"] = s.page->analysis()->count();
-  state.counters["push_us"] = partial_ns / 1000 / static_cast<double>(state.iterations());
-  state.counters["handling_us"] = handle_ns / 1000 / static_cast<double>(state.iterations());
-  state.counters["full_repaint_us"] = full_ns / 1000 / static_cast<double>(state.iterations());
+  state.counters["push_us"] = partial_ns / 1000 / n;
+  state.counters["handling_us"] = handle_ns / 1000 / n;
+  state.counters["full_repaint_us"] = full_ns / 1000 / n;
   state.counters["ratio"] = partial_ns / full_ns;
   const char* parts[] = {"price_us", "volume_us", "force_us", "strip_us",
                          "ticks_us", "quote_us",  "other_us"};
-  for (size_t i = 0; i < 7; ++i)
-    state.counters[parts[i]] = part_ns[i] / 1000 / static_cast<double>(state.iterations());
+  for (size_t i = 0; i < 7; ++i) state.counters[parts[i]] = part_ns[i] / 1000 / parted;
 }
 BENCHMARK(BM_AnalysisPushToFullRepaintRatio)->Unit(benchmark::kMicrosecond);
 
