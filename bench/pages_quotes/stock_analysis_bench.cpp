@@ -142,6 +142,7 @@ void BM_AnalysisPushToFullRepaintRatio(benchmark::State& state) {
   int k = 0;
   int64_t timed = 0;
   s.page->TakeMarkedAreas();
+  s.page->TakeScrolls();
   for (auto _ : state) {
     // Every so often the day again: pushes that kept adding to one minute would make its bar
     // the highest and rescale the volume pane at every push, which a day does not do.
@@ -151,6 +152,7 @@ void BM_AnalysisPushToFullRepaintRatio(benchmark::State& state) {
       s.volume = s.page->analysis()->series().cumulative();
       PaintArea(*s.page, surface, full);
       s.page->TakeMarkedAreas();
+      s.page->TakeScrolls();
       state.ResumeTiming();
     }
     // Every other push gives the breakdown by part: reading the thread's clock around each area
@@ -160,7 +162,9 @@ void BM_AnalysisPushToFullRepaintRatio(benchmark::State& state) {
     const auto t0 = Clock::now();
     s.Deliver(push);
     const auto th = breakdown ? t0 : Clock::now();
-    // Each area the record marked, painted on its own as a window would.
+    // Pixels the record moved (the trades list) move first; then each area it marked, painted
+    // on its own, as a window would.
+    for (const host::Window::Scroll& m : s.page->TakeScrolls()) surface.MovePixels(m.area, m.dy);
     const std::vector<host::Rect> marked = s.page->TakeMarkedAreas();
     {
       // One paint for all of them, each area on its own, as the window paints its pieces.
@@ -177,6 +181,7 @@ void BM_AnalysisPushToFullRepaintRatio(benchmark::State& state) {
     const auto t1 = Clock::now();
     PaintArea(*s.page, surface, full);
     s.page->TakeMarkedAreas();
+    s.page->TakeScrolls();
     const auto t2 = Clock::now();
     if (breakdown) continue;
     ++timed;

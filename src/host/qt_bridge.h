@@ -96,6 +96,10 @@ QImage BitmapImage(unsigned id);
 QImage IconImage(unsigned id);
 QImage IconImageNamed(std::string_view name);
 
+// Moves the pixels of `area` of `image` by `dy` rows inside it (the part outside the image
+// ignored); the rows it uncovers keep what they held.
+void MoveImageRows(QImage& image, const Rect& area, int dy);
+
 // A surface drawing on `image` (which must outlive it) only inside `device_clip`.
 std::unique_ptr<Surface> MakeSurfaceOn(QImage& image, const Rect& device_clip);
 

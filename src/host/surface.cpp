@@ -4,8 +4,13 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host/picture_impl.h"
 #include "host/qt_bridge.h"
@@ -246,6 +251,16 @@ struct Surface::Impl {
 
 namespace {
 
+// `count` pixels of one colour, four at a time where the processor has the instructions.
+void FillPixels(QRgb* out, int count, QRgb pixel) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+  for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+#endif
+  for (; i < count; ++i) out[i] = pixel;
+}
+
 std::unique_ptr<Surface::Impl> NewImpl(QImage* image, const Rect& clip) {
   auto impl = std::make_unique<Surface::Impl>();
   impl->image = image;
@@ -293,6 +308,25 @@ Surface::Surface(Surface& target, const Rect& device_clip)
   target.impl_->painter.end();
   impl_->lent_from = target.impl_.get();
   impl_->Begin();
+}
+
+void MoveImageRows(QImage& image, const Rect& area0, int dy) {
+  const Rect area = area0.Intersect({0, 0, image.width(), image.height()});
+  if (image.depth() != 32 || area.IsEmpty() || dy == 0 || std::abs(dy) >= area.Height()) return;
+  uchar* const bits = image.bits();
+  const qsizetype bpl = image.bytesPerLine();
+  const size_t bytes = static_cast<size_t>(area.Width()) * 4;
+  auto row = [&](int y) { return bits + y * bpl + static_cast<qsizetype>(area.left) * 4; };
+  // Copied in the order that never reads a row already overwritten.
+  if (dy < 0) {
+    for (int y = area.top; y < area.bottom + dy; ++y) std::memmove(row(y), row(y - dy), bytes);
+  } else {
+    for (int y = area.bottom - 1; y >= area.top + dy; --y) std::memmove(row(y), row(y - dy), bytes);
+  }
+}
+
+void Surface::MovePixels(const Rect& area, int dy) {
+  MoveImageRows(*impl_->image, impl_->ToDevice(area.Normalized()), dy);
 }
 
 void Surface::StartArea(const Rect& device_clip) {
@@ -668,10 +702,8 @@ void Surface::FillRect(const Rect& r0, ColorRef color) {
     const QRgb pixel = QRgbOf(color) | 0xFF000000u;
     uchar* const bits = d.image->bits();
     const qsizetype bpl = d.image->bytesPerLine();
-    for (int y = dev.top; y < dev.bottom; ++y) {
-      QRgb* line = reinterpret_cast<QRgb*>(bits + y * bpl);
-      std::fill(line + dev.left, line + dev.right, pixel);
-    }
+    for (int y = dev.top; y < dev.bottom; ++y)
+      FillPixels(reinterpret_cast<QRgb*>(bits + y * bpl) + dev.left, dev.Width(), pixel);
     return;
   }
   d.PlainCopy();

@@ -143,6 +143,9 @@ class Surface {
   void DrawPicture(const Picture& picture, const Rect& box);
   // Plain copy of a rectangle of another surface to (x, y).
   void CopyFrom(const Surface& src, const Rect& src_rect, int x, int y);
+  // Moves the pixels of `area` (logical) by `dy` rows inside it, whatever the clip; the rows it
+  // uncovers keep what they held. As a window scrolls an area of its back buffer.
+  void MovePixels(const Rect& area, int dy);
 
   // Saves the image as PNG; false on failure.
   bool SavePng(const std::string& path) const;

@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QTimerEvent>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -73,6 +74,9 @@ struct Window::Impl {
   // Invalidated and not yet painted, as marked (client coordinates). The widget keeps the
   // region it will paint itself; this list only answers UpdateWindow and TakeMarkedAreas.
   std::vector<Rect> marked;
+  // Areas moved since the last paint, for TakeScrolls; bounded like `marked`.
+  std::vector<Window::Scroll> scrolls;
+  static constexpr size_t kMaxScrolls = 16;
 
   QRect WidgetRect(const Rect& r) const {
     return QRect(r.left, r.top + client_top, r.Width(), r.Height());
@@ -169,6 +173,7 @@ class HostWidget : public QWidget {
     EnsureBuffer();
     const QRegion region = e->region();
     if (impl_) impl_->Painted(region);
+    if (impl_) impl_->scrolls.clear();
     // The owner can destroy the window while it paints.
     const QPointer<HostWidget> alive(this);
     if (impl_) impl_->Paint(buffer_, region);
@@ -415,6 +420,37 @@ void Window::Invalidate(const Rect& r0) {
   r.top += impl_->client_top;
   r.bottom += impl_->client_top;
   impl_->widget->update(r.left, r.top, r.Width(), r.Height());
+}
+
+void Window::ScrollArea(const Rect& area0, int dy) {
+  const Rect area = area0.Normalized().Intersect(ClientRect());
+  HostWidget* w = impl_->widget.data();
+  if (!w || area.IsEmpty() || dy == 0) return;
+  const bool marked_inside = std::any_of(impl_->marked.begin(), impl_->marked.end(),
+                                         [&](const Rect& m) { return m.Intersects(area); });
+  if (std::abs(dy) >= area.Height() || marked_inside ||
+      impl_->scrolls.size() >= Impl::kMaxScrolls) {
+    Invalidate(area);
+    return;
+  }
+  impl_->scrolls.push_back({area, dy});
+  const QRect on_widget = impl_->WidgetRect(area);
+  // A window that never painted has no pixels to move: its first paint covers everything.
+  if (!w->buffer().isNull())
+    MoveImageRows(
+        w->buffer(),
+        {on_widget.left(), on_widget.top(), on_widget.right() + 1, on_widget.bottom() + 1}, dy);
+  // The screen's copy moves the same way; the widget asks to paint only what it uncovers (or
+  // all of the area where it cannot move pixels).
+  w->scroll(0, dy, on_widget);
+  Invalidate(dy < 0 ? Rect{area.left, area.bottom + dy, area.right, area.bottom}
+                    : Rect{area.left, area.top, area.right, area.top + dy});
+}
+
+std::vector<Window::Scroll> Window::TakeScrolls() {
+  std::vector<Scroll> scrolls = std::move(impl_->scrolls);
+  impl_->scrolls.clear();
+  return scrolls;
 }
 
 std::vector<Rect> Window::TakeMarkedAreas() {

@@ -63,6 +63,20 @@ class Window : public base::MessageTarget {
   // that paints them itself (offscreen rendering).
   std::vector<Rect> TakeMarkedAreas();
 
+  // Moves the pixels of `area` (client coordinates) by `dy` rows (negative: up) in the back
+  // buffer and on the screen, and marks the strip it uncovers: a list that moves by whole rows
+  // repaints only the rows that come into view. Marks all of `area` instead when part of it is
+  // already marked.
+  void ScrollArea(const Rect& area, int dy);
+  struct Scroll {
+    Rect area;
+    int dy = 0;
+    friend bool operator==(const Scroll&, const Scroll&) = default;
+  };
+  // The moves since the last paint, in order, and forgets them: a caller that paints the marked
+  // areas itself moves its own pixels by these first.
+  std::vector<Scroll> TakeScrolls();
+
   void SetFocus();
   bool HasFocus() const;
   void SetCapture();

@@ -388,12 +388,18 @@ TEST_F(StockAnalysisPageTest, PushRepaintsLeaveThePageAsAFullPaintDrawsIt) {
     host::Surface screen(800, 560);
     paint_area(*page, screen, full);
     page->TakeMarkedAreas();
+    page->TakeScrolls();
     const int points = page->analysis()->count();
-    int pushes = 0, marked = 0;
+    int pushes = 0, marked = 0, moved = 0;
     for (int s = 1; s <= 75; ++s) {
       service->AdvanceTo(kAt1030 + s);
       if (!Push(page)) continue;
       ++pushes;
+      // Areas whose pixels moved (the trades list) move on the screen first, as a window's do.
+      for (const host::Window::Scroll& m : page->TakeScrolls()) {
+        screen.MovePixels(m.area, m.dy);
+        ++moved;
+      }
       const std::vector<host::Rect> areas = page->TakeMarkedAreas();
       marked += static_cast<int>(areas.size());
       for (const host::Rect& r : areas) {
@@ -416,6 +422,8 @@ TEST_F(StockAnalysisPageTest, PushRepaintsLeaveThePageAsAFullPaintDrawsIt) {
     }
     EXPECT_GT(pushes, 10) << c.param;
     EXPECT_GT(marked, 0) << c.param;
+    // New trades moved the trades list's pixels instead of repainting its rows.
+    EXPECT_GT(moved, 0) << c.param;
     // The pushes ran into the next minute.
     EXPECT_GT(page->analysis()->count(), points) << c.param;
     doc.RemoveView(page);

@@ -651,6 +651,24 @@ void CDrawTable::ScrollTo(CBasePageView* page, int column, int row) {
   }
 }
 
+bool CDrawTable::MoveRowPixels(int rows, CBasePageView* page) {
+  if (!page || rows <= 0 || rows >= rows_per_group_ || groups_ != 1 || row_specs_.empty() ||
+      (flags() & (kTableRowCaptions | kTableCursor)) ||
+      ((flags() & kTableRowSpecs) && row_specs_.size() > 1))
+    return false;
+  const int height = row_specs_.front().size;
+  const host::Font font = cell_font_.IsNull() ? host::Font::System() : cell_font_;
+  if (height <= 0 || font.Metrics().height > height) return false;
+  const Inner in = InnerOf(position());
+  const int right = position().right - ((flags() & kTableBorderRight) ? border_.width_x : 0);
+  // Every row's cells across the table's inside; nothing else is drawn in that band.
+  const host::Rect band =
+      host::Rect{in.left, in.area.top, right, in.area.top + rows_per_group_ * height}.Intersect(
+          position());
+  page->ScrollArea(band, -rows * height);
+  return true;
+}
+
 void CDrawTable::SetCursor(int index, CBasePageView* page) {
   if (!(flags() & kTableCursor)) return;
   const int old = CellIndex(cursor_column_, cursor_row_);

@@ -107,6 +107,11 @@ class CDrawTable : public CDrawObj {
   std::string GetCellText(int column, int row) const;
   void AddRows(int n);
   void ScrollTo(CBasePageView* page, int column, int row);
+  // After the view moved `rows` rows down the list (ScrollTo without a page), moves the pixels
+  // of the rows still in view up to their new places and marks the rows that came into view.
+  // False, with nothing done, where the rows are not plain bands of one height: more than one
+  // group, row captions, a cursor, rows of their own heights, a font taller than a row.
+  bool MoveRowPixels(int rows, CBasePageView* page);
   void SetCursor(int index, CBasePageView* page);
   void SetCursor(int column, int row, CBasePageView* page);
   host::Rect GetCellRect(int column, int row) const;

@@ -123,21 +123,41 @@ void CDrawCurve::RecomputeGeometry() {
   geometry_.Compute(CurveGeometry::PlotOf(position(), margins_), point_count_, rows_);
 }
 
+std::pair<int, int> CDrawCurve::PointsBetween(int n, int left, int right) const {
+  auto first_from = [&](int x) {
+    int lo = 0, hi = n;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (geometry_.PointX(mid) < x)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  };
+  return {first_from(left), first_from(right)};
+}
+
 void CDrawCurve::DrawPolyline(host::Surface& surface, const host::Rect& clip,
                               std::span<const int32_t> series, host::ColorRef color,
                               int pen_width) const {
   const host::Rect& p = plot();
   if (value_max_ == value_min_ || rows() <= 0 || !clip.Intersects(p)) return;
+  // Whether a point is to be repainted is judged at the plot's vertical middle.
+  const int middle = (p.top + p.bottom) / 2;
+  if (middle < clip.top || middle >= clip.bottom) return;
+  const size_t n = std::min(series.size(), static_cast<size_t>(geometry_.points()));
+  // The points in the clip's columns and their neighbours: no other segment is drawn.
+  const auto [first_shown, end_shown] = PointsBetween(static_cast<int>(n), clip.left, clip.right);
+  if (first_shown >= end_shown) return;
   host::SurfaceStateGuard guard(surface);
   surface.SetRop2(host::RasterOp::kCopyPen);
   surface.SelectPen(pen_width < 1 ? host::Pen{host::PenStyle::kDot, 1, color}
                                   : host::Pen{host::PenStyle::kSolid, pen_width, color});
-  // Whether a point is to be repainted is judged at the plot's vertical middle.
-  const int middle = (p.top + p.bottom) / 2;
-  const size_t n = std::min(series.size(), static_cast<size_t>(geometry_.points()));
   bool have_previous = false;
   host::Point previous;
-  for (size_t i = 0; i < n; ++i) {
+  const size_t last = std::min(n, static_cast<size_t>(end_shown) + 1);
+  for (size_t i = static_cast<size_t>(std::max(first_shown - 1, 0)); i < last; ++i) {
     const int32_t v = series[i];
     if (v == kCurveNoValue) {
       have_previous = false;
@@ -168,7 +188,9 @@ void CDrawCurve::DrawBars(host::Surface& surface, const host::Rect& clip,
   const int bar_width = std::max(1, p.Width() / geometry_.points());
   const int foot = p.bottom - inner_margin_;
   const size_t n = std::min(series.size(), static_cast<size_t>(geometry_.points()));
-  for (size_t i = 0; i < n; ++i) {
+  const auto [first, end] =
+      PointsBetween(static_cast<int>(n), clip.left - bar_width, clip.right + bar_width);
+  for (size_t i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i) {
     const int32_t v = series[i];
     // Bars only rise from the base: a value below it (a volume going backwards) has none.
     if (v <= base || v == kCurveNoValue) continue;
@@ -197,7 +219,8 @@ void CDrawCurve::DrawSignedBars(host::Surface& surface, const host::Rect& clip,
   surface.SetRop2(host::RasterOp::kCopyPen);
   const int bar_width = std::max(1, p.Width() / geometry_.points());
   const size_t n = std::min(series.size(), static_cast<size_t>(geometry_.points()));
-  for (size_t i = 0; i < n; ++i) {
+  const auto [first, end] = PointsBetween(static_cast<int>(n), clip.left, clip.right);
+  for (size_t i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i) {
     const int32_t v = series[i];
     if (v == 0 || v == kCurveNoValue) continue;
     const int x = geometry_.PointX(static_cast<int>(i));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pages/framework/draw_obj.h"
@@ -121,6 +122,10 @@ class CDrawCurve : public CDrawObj {
   virtual int PointAt(int x) const;
   // Concrete charts add their scale step after calling this.
   virtual void RecomputeGeometry();
+
+  // The points [first, last) among the first `n` whose columns lie in [left, right): columns
+  // grow with the point, so a repaint of a few columns looks at a few points.
+  std::pair<int, int> PointsBetween(int n, int left, int right) const;
 
   // --- drawing steps for the concrete charts; all keep the surface state as they found it.
   // A series on [min, max]; pen width below 1 draws dotted. Gaps break the line.

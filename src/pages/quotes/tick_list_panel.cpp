@@ -101,14 +101,25 @@ void TickListPanel::ShowRows(CBasePageView* page, bool whole) {
   stored_ = n;
   set_filled_rows(n);
   // The newest rows stay in view.
+  const int old_first = first_row();
   ScrollTo(whole ? page : nullptr, 0, std::max(0, n - lines));
   if (whole || !page) {
     panel::Repaint(this, page);
     return;
   }
+  // New trades move the rows up: their pixels move with them and only the rows that came into
+  // view are painted (each row's texts never change once stored).
+  const int moved = first_row() - old_first;
+  const bool pixels_moved = moved > 0 && moved < lines && MoveRowPixels(moved, page);
+  if (pixels_moved) {
+    for (int slot = 0; slot + moved < lines; ++slot)
+      for (int c = 0; c < 3; ++c)
+        before[static_cast<size_t>(slot * 3 + c)] =
+            std::move(before[static_cast<size_t>((slot + moved) * 3 + c)]);
+  }
   // One repaint covering the changed cells.
   host::Rect area;
-  for (int slot = 0; slot < lines; ++slot) {
+  for (int slot = 0; slot < (pixels_moved ? lines - moved : lines); ++slot) {
     const int row = first_row() + slot;
     for (int c = 0; c < 3; ++c) {
       const std::string& was = before[static_cast<size_t>(slot * 3 + c)];
