@@ -156,6 +156,30 @@ TEST_F(SurfaceTest, FillRectAndRectangleHaveExactEdges) {
   EXPECT_EQ(Count(hollow, {12, 0, 20, 20}, kWhite), 0);
 }
 
+TEST_F(SurfaceTest, MovedPixelsStayInsideTheirAreaEitherWay) {
+  for (int dy : {-3, 3}) {
+    Surface s(10, 12);
+    for (int y = 0; y < 12; ++y) s.FillRect({0, y, 10, y + 1}, RGB(0, 0, static_cast<uint8_t>(y)));
+    const Rect area{2, 2, 6, 10};
+    s.MovePixels(area, dy);
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 10; ++x) {
+        int from = y;
+        // Inside the area a row shows the one `dy` before it; the rows uncovered keep theirs.
+        if (area.Contains({x, y}) && y - dy >= area.top && y - dy < area.bottom) from = y - dy;
+        ASSERT_EQ(s.GetPixel(x, y), RGB(0, 0, static_cast<uint8_t>(from)))
+            << dy << ": " << x << "," << y;
+      }
+    }
+  }
+  // A move as tall as the area moves nothing.
+  Surface t(4, 4);
+  t.FillRect({0, 0, 4, 1}, kRed);
+  t.MovePixels({0, 0, 4, 4}, 4);
+  EXPECT_EQ(t.GetPixel(0, 0), kRed);
+  EXPECT_EQ(t.GetPixel(0, 3), kBlack);
+}
+
 TEST_F(SurfaceTest, ClipRectanglesLimitDrawingAndTheGuardRestoresThem) {
   Surface s(20, 20);
   {

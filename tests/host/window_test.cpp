@@ -271,6 +271,61 @@ TEST_F(WindowTest, InvalidatedRectIsPaintedIntoTheBackBufferWithoutErasingTheRes
   EXPECT_EQ(grabbed.pixel(15, 25) & 0xFFFFFF, 0x0000FFu);
 }
 
+// Paints rows whose colour follows their place in a list shown from row `offset` on.
+class RowsWindow : public Window {
+ public:
+  int offset = 0;
+  std::vector<Rect> paints;
+  static ColorRef RowColor(int row) { return RGB(0, static_cast<uint8_t>(row * 3), 0); }
+
+ protected:
+  void OnPaint(Surface& s, const Rect& clip) override {
+    paints.push_back(clip);
+    for (int y = clip.top; y < clip.bottom; ++y)
+      s.FillRect({clip.left, y, clip.right, y + 1}, RowColor(y + offset));
+  }
+};
+
+TEST(WindowScroll, MovedAreaKeepsItsPixelsAndPaintsOnlyWhatItUncovers) {
+  testing::EnsureApplication();
+  RowsWindow w;
+  ASSERT_TRUE(w.Create(nullptr, {0, 0, 200, 100}, WindowKind::kTopLevel));
+  w.Show(true);
+  Application::ProcessEvents();
+  w.UpdateWindow();
+  w.paints.clear();
+  // The list moves down by 10 rows: the area's pixels move up and the last 10 rows are new.
+  const Rect area{20, 10, 120, 90};
+  w.offset = 10;
+  w.ScrollArea(area, -10);
+  EXPECT_EQ(w.TakeScrolls(), (std::vector<Window::Scroll>{{area, -10}}));
+  w.UpdateWindow();
+  Application::ProcessEvents();
+  ASSERT_FALSE(w.paints.empty());
+  for (const Rect& p : w.paints) EXPECT_TRUE(p.Intersects({20, 80, 120, 90})) << p.top;
+  const QImage after = BackBufferOf(w);
+  for (int y = 0; y < 100; ++y) {
+    // Inside the area every row shows the list moved on; outside nothing moved.
+    const bool inside = y >= area.top && y < area.bottom;
+    for (int x : {5, 20, 119, 150}) {
+      const bool in = inside && x >= area.left && x < area.right;
+      ASSERT_EQ(after.pixel(x, y) & 0xFFFFFF,
+                QRgbOf(RowsWindow::RowColor(in ? y + 10 : y)) & 0xFFFFFF)
+          << x << "," << y;
+    }
+  }
+
+  // Part of the area already waiting for a paint: no pixels move, the whole area repaints.
+  w.paints.clear();
+  w.offset = 0;
+  w.Invalidate({30, 40, 40, 50});
+  w.ScrollArea(area, 10);
+  EXPECT_TRUE(w.TakeScrolls().empty());
+  const std::vector<Rect> marked = w.TakeMarkedAreas();
+  ASSERT_FALSE(marked.empty());
+  EXPECT_EQ(marked.back(), area);
+}
+
 // A window that destroys itself from inside one of its own handlers.
 class SelfClosingWindow : public Window {
  public:
