@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <type_traits>
+#include <unordered_map>
 
 #include "base/gbk_codec.h"
 #include "host/font_table.h"
@@ -188,7 +189,17 @@ QString QStringFromGbk(std::string_view gbk) {
   if (std::all_of(gbk.begin(), gbk.end(), [](char c) { return (c & 0x80) == 0; })) {
     return QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()));
   }
-  return QStringFromUtf8(base::GbkToUtf8(gbk));
+  // Captions and names are drawn again at every repaint: their conversions are kept (a few
+  // hundred short texts; the whole set is dropped when it fills).
+  if (gbk.size() > kMaxCachedText) return QStringFromUtf8(base::GbkToUtf8(gbk));
+  thread_local std::unordered_map<std::string, QString> converted;
+  thread_local std::string key;
+  key.assign(gbk);
+  if (auto it = converted.find(key); it != converted.end()) return it->second;
+  QString text = QStringFromUtf8(base::GbkToUtf8(gbk));
+  if (converted.size() >= kMaxCachedTexts) converted.clear();
+  converted.emplace(key, text);
+  return text;
 }
 std::string GbkFromQString(const QString& s) {
   return base::Utf8ToGbk(Utf8FromQString(s));

@@ -603,6 +603,13 @@ void Surface::LineTo(int x, int y) {
     d.ThinLine(from, d.position);
     return;
   }
+  // A wide line far from the clip (round caps reach half the width past its ends) draws
+  // nothing: a repaint of a few cells skips the painter for the bars elsewhere in its columns.
+  const int reach = d.pen.width / 2 + 2;
+  const Rect box = d.ToDevice(Rect{std::min(from.x, x), std::min(from.y, y),
+                                   std::max(from.x, x) + 1, std::max(from.y, y) + 1})
+                       .Inflated(reach, reach);
+  if (!box.Intersects(d.DeviceClip())) return;
   d.ApplyRop();
   d.painter.setPen(d.MakeQPen());
   d.painter.drawLine(QPoint(from.x, from.y), QPoint(x, y));
@@ -694,9 +701,10 @@ void Surface::FillRect(const Rect& r0, ColorRef color) {
   const QImage::Format format = d.image->format();
   const Rect dev = d.ToDevice(r).Intersect(d.DeviceClip());
   if (dev.IsEmpty()) return;
-  // A small fill goes straight into the pixels: the painter's set-up costs more than the fill
-  // for the cells a push repaints, while its vector fill wins on large areas.
-  constexpr int64_t kSmallFill = 4096;
+  // A fill up to a quarter of a screen goes straight into the pixels: the painter's set-up
+  // costs more than the fill for the cells a push repaints, while its wider vector fill wins
+  // on whole pages.
+  constexpr int64_t kSmallFill = 65536;
   if (int64_t{dev.Width()} * dev.Height() <= kSmallFill &&
       (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)) {
     const QRgb pixel = QRgbOf(color) | 0xFF000000u;

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace yilan::pages {
 namespace {
@@ -46,6 +51,40 @@ INSTANTIATE_TEST_SUITE_P(
         // Extremes stay inside 20 bytes.
         Case{INT_MIN, 0, 1, 0, "-2147483648"}, Case{INT_MAX, 0, 1, 30, "+2147483647.000000"},
         Case{7, 0, 1, -40, "+000000000007"}));
+
+// Every field agrees with what printf makes of the same quotient, whichever way it is built:
+// divisors that are powers of ten and others, each count of decimals, values across the range.
+TEST(FormatQuoteNumber, AgreesWithPrintfEverywhere) {
+  const int32_t divisors[] = {1, 3, 7, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 250};
+  std::vector<int32_t> values = {
+      1,   5,     9,     10,    49,     50,      51,         99,
+      100, 101,   12345, 99999, 100000, 1000001, 2147483647, -2147483647 - 1,
+      -1,  -12345};
+  uint32_t x = 12345;
+  for (int i = 0; i < 2000; ++i) {
+    x = x * 1664525u + 1013904223u;
+    values.push_back(static_cast<int32_t>(x >> (i % 24)));
+  }
+  for (int32_t divisor : divisors) {
+    for (int decimals = -14; decimals <= 8; ++decimals) {
+      for (int32_t v : values) {
+        if (v == 0) continue;
+        const long long m = std::llabs(static_cast<long long>(v));
+        char want[64];
+        if (decimals < 0)
+          std::snprintf(want, sizeof want, "%0*lld", std::min(-decimals, 12), m / divisor);
+        else if (decimals == 0)
+          std::snprintf(want, sizeof want, "%lld", m / divisor);
+        else
+          std::snprintf(want, sizeof want, "%.*f", std::min(decimals, 6),
+                        static_cast<double>(m) / static_cast<double>(divisor));
+        const std::string got = FormatQuoteNumber(v, 0, divisor, decimals);
+        ASSERT_EQ(got.substr(1), std::string(want).substr(0, 19))
+            << v << " / " << divisor << " with " << decimals;
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace yilan::pages

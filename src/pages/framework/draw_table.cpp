@@ -587,15 +587,20 @@ void CDrawTable::SetEntries(std::span<const protocol::CodeRecord> entries, CBase
   }
 }
 
-void CDrawTable::InvalidateCell(int index, CBasePageView* page) {
+void CDrawTable::InvalidateCell(int index, CBasePageView* page, const host::Rect& old_text) {
   if (index < 0) return;
   const host::Rect cell = GetCellRect(index % columns_, index / columns_);
   if (cell.IsEmpty()) return;
-  // The cell, and what is drawn beyond it: the cursor frame around it, the triangle left of its
-  // text, a text taller than the row. No more, so a push repaints no neighbouring row.
+  // The cell, and what is drawn beyond it: the cursor frame around it, the text as it was and
+  // is (a long one runs out of its cell) with the triangle left of it, a text taller than the
+  // row. No more, so a push repaints no neighbouring row or caption.
   host::Rect r = cell;
   if (flags() & kTableCursor) r = r.Inflated(2, 2);
-  if (SpecOf(index).flags & kSpecTriangle) r.left -= cell.Height();
+  for (host::Rect text : {old_text, TextRect(index, cell)}) {
+    if (text.IsEmpty()) continue;
+    if (SpecOf(index).flags & kSpecTriangle) text.left -= text.Height() + 1;
+    r = r.Union(text);
+  }
   const host::Font font = cell_font_.IsNull() ? host::Font::System() : cell_font_;
   const int overhang = (font.Metrics().height - cell.Height() + 1) / 2;
   if (overhang > 0) r = r.Inflated(0, overhang + 1);
@@ -609,9 +614,10 @@ void CDrawTable::InvalidateCell(int index, CBasePageView* page) {
 void CDrawTable::SetCellText(int column, int row, std::string_view text, CBasePageView* page) {
   const int index = CellIndex(column, row);
   if (index < 0) return;
+  const host::Rect old_text = TextRect(index);
   cells_[index].assign(text);
   FitColumnText(column, text);
-  InvalidateCell(index, page);
+  InvalidateCell(index, page, old_text);
 }
 
 void CDrawTable::StoreCellText(int column, int row, std::string_view text) {

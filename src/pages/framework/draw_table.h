@@ -178,7 +178,8 @@ class CDrawTable : public CDrawObj {
   int RowSlotTop(int group, int slot) const;
   void Fit(host::Rect& rect, CBasePageView* page);
   void EnsureCells();
-  void InvalidateCell(int index, CBasePageView* page);
+  // `old_text`: where the cell's text was drawn before it changed, if it did.
+  void InvalidateCell(int index, CBasePageView* page, const host::Rect& old_text = {});
   const host::Font& SmallFont() const;
   int TextWidth(const std::string& shown, const TableSpec& spec) const;
   // `cell` is the cell's rectangle, as GetCellRect gives it.

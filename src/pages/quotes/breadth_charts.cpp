@@ -69,6 +69,7 @@ int32_t CDrawIndicatorChart::ValueAt(int k, int i) const {
 void CDrawIndicatorChart::SetData(const CurveSeriesSet& data, CBasePageView* page) {
   if (data.count <= 0) {
     data_ = {};
+    ++data_changes_;
     DataChanged();
     has_range_ = false;
     strip_point_ = -1;
@@ -80,6 +81,7 @@ void CDrawIndicatorChart::SetData(const CurveSeriesSet& data, CBasePageView* pag
   }
   data_ = data;
   data_.count = std::min<int32_t>(data.count, point_count());
+  ++data_changes_;
   DataChanged();
   int32_t lo = has_range_ ? value_min() : std::numeric_limits<int32_t>::max();
   int32_t hi = has_range_ ? value_max() : std::numeric_limits<int32_t>::min();
@@ -149,15 +151,13 @@ void CDrawIndicatorChart::RepaintStripChanges(CBasePageView* page) {
   std::vector<StripPiece> now = StripLayout();
   const host::Rect strip = StripRect();
   const size_t n = std::max(now.size(), strip_marked_.size());
+  // One area from the first changed text to the last: the captions between two changed values
+  // cost less to draw again than a repaint of their own.
   host::Rect area;
   for (size_t i = 0; i < n; ++i) {
     const StripPiece* was = i < strip_marked_.size() ? &strip_marked_[i] : nullptr;
     const StripPiece* is = i < now.size() ? &now[i] : nullptr;
-    if (was && is && *was == *is) {
-      if (!area.IsEmpty()) Repaint(page, area.Intersect(strip));
-      area = {};
-      continue;
-    }
+    if (was && is && *was == *is) continue;
     // Both extents, with a pixel either side for glyphs that overhang their advance.
     for (const StripPiece* p : {was, is}) {
       if (!p) continue;
@@ -171,12 +171,18 @@ void CDrawIndicatorChart::RepaintStripChanges(CBasePageView* page) {
 }
 
 std::vector<StripText> CDrawIndicatorChart::StripTexts(const host::Surface& surface) const {
+  const host::FontDesc& font = surface.CurrentFont().Desc();
+  if (strip_cache_ && strip_cache_->font == font && strip_cache_->point == strip_point_ &&
+      strip_cache_->data == data_changes_ && strip_cache_->divisor == price_divisor() &&
+      strip_cache_->decimals == decimals())
+    return strip_cache_->texts;
   std::vector<StripText> texts = StripValues(strip_point_);
   int x = 0;
   for (StripText& t : texts) {
     t.x = x;
     x += surface.TextExtentUtf8(t.text).cx + kStripGap;
   }
+  strip_cache_ = StripCache{font, strip_point_, data_changes_, price_divisor(), decimals(), texts};
   return texts;
 }
 
@@ -223,10 +229,18 @@ void CDrawIndicatorChart::Draw(host::Surface& surface, const host::Rect& clip) {
     host::Font font = frame ? frame->GetFont(kStripFont) : host::Font();
     surface.SelectFont(font.IsNull() ? host::Font::System() : font);
     surface.SetBkMode(host::BkMode::kTransparent);
-    for (const StripText& t : StripTexts(surface)) {
-      if (strip.left + t.x >= strip.right) break;
+    const std::vector<StripText> texts = StripTexts(surface);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const StripText& t = texts[i];
+      const int left = strip.left + t.x;
+      if (left >= strip.right) break;
+      // A text the repaint cannot reach (its advance ends where the gap to the next begins;
+      // glyphs may overhang a pixel or two) is passed over.
+      const int right =
+          i + 1 < texts.size() ? strip.left + texts[i + 1].x - kStripGap : strip.right;
+      if (right + 2 <= clip.left || left - 2 >= clip.right) continue;
       surface.SetTextColor(DisplayColor(t.color));
-      surface.TextOutUtf8(strip.left + t.x, strip.top, t.text);
+      surface.TextOutUtf8(left, strip.top, t.text);
     }
   }
   DrawDrawings(surface, clip);

@@ -72,10 +72,22 @@ class CDrawIndicatorChart : public CDrawCurve {
     friend bool operator==(const StripPiece&, const StripPiece&) = default;
   };
   std::vector<StripPiece> StripLayout() const;
-  // Repaints the parts of the strip whose texts moved or changed since the strip was last
+  // Repaints the part of the strip whose texts moved or changed since the strip was last
   // marked (a push changes a value or two, not the captions before them).
   void RepaintStripChanges(CBasePageView* page);
   std::vector<StripPiece> strip_marked_;
+  // The strip's texts as last laid out and what they were laid out for: a push repaints the
+  // strip in several areas, each of which would measure the same texts again.
+  struct StripCache {
+    host::FontDesc font;
+    int point = -1;
+    uint64_t data = 0;
+    int32_t divisor = 0;
+    int decimals = 0;
+    std::vector<StripText> texts;
+  };
+  mutable std::optional<StripCache> strip_cache_;
+  uint64_t data_changes_ = 0;
   const CurveSeriesSet& data() const { return data_; }
 
  private:

@@ -182,7 +182,7 @@ void CDrawCurve::DrawBars(host::Surface& surface, const host::Rect& clip,
                           host::ColorRef rise, host::ColorRef fall,
                           std::span<const int32_t> second) const {
   const host::Rect& p = plot();
-  if (rows() <= 0 || max <= base) return;
+  if (rows() <= 0 || max <= base || !clip.Intersects(p)) return;
   host::SurfaceStateGuard guard(surface);
   surface.SetRop2(host::RasterOp::kCopyPen);
   const int bar_width = std::max(1, p.Width() / geometry_.points());
@@ -214,7 +214,7 @@ void CDrawCurve::DrawSignedBars(host::Surface& surface, const host::Rect& clip,
                                 std::span<const int32_t> series, int32_t scale, int middle_y,
                                 host::ColorRef rise, host::ColorRef fall) const {
   const host::Rect& p = plot();
-  if (rows() <= 0 || scale == 0) return;
+  if (rows() <= 0 || scale == 0 || !clip.Intersects(p)) return;
   host::SurfaceStateGuard guard(surface);
   surface.SetRop2(host::RasterOp::kCopyPen);
   const int bar_width = std::max(1, p.Width() / geometry_.points());

@@ -30,14 +30,14 @@ inline TablePen Border(CBasePageView* page, int color = kBorderColor) {
   return {kPenInsideFrame, 1, 1, Color(page, color)};
 }
 
-// The areas of a panel's changed cells, each repainted on its own; cells that overlap (the
-// rows of one run) are joined. Unchanged cells between two changed ones are not repainted, which
-// one area covering them all would do.
+// The areas of a panel's changed cells, each repainted on its own; cells that overlap or touch
+// (the rows of one run) are joined. Unchanged cells between two changed ones are not repainted,
+// which one area covering them all would do.
 class ChangedCells {
  public:
   void Add(const host::Rect& r) {
     if (r.IsEmpty()) return;
-    if (!areas_.empty() && areas_.back().Intersects(r))
+    if (!areas_.empty() && areas_.back().Inflated(0, 1).Intersects(r))
       areas_.back() = areas_.back().Union(r);
     else
       areas_.push_back(r);
