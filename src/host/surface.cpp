@@ -824,37 +824,27 @@ bool Surface::SavePng(const std::string& path) const {
 
 // --- state guard
 
-struct SurfaceStateGuard::State {
-  std::optional<Rect> user_clip;
-  Font font;
-  ColorRef text_color, bk_color;
-  BkMode bk_mode;
-  Pen pen;
-  Brush brush;
-  RasterOp rop;
-  Point position, origin;
-};
-
-SurfaceStateGuard::SurfaceStateGuard(Surface& surface) : surface_(surface) {
-  const Surface::Impl& d = surface.impl();
-  saved_ = std::make_unique<State>(State{d.user_clip, d.font, d.text_color, d.bk_color, d.bk_mode,
-                                         d.pen, d.brush, d.rop, d.position, d.origin});
-}
+SurfaceStateGuard::SurfaceStateGuard(Surface& surface)
+    : surface_(surface), saved_{surface.impl().user_clip,  surface.impl().font,
+                                surface.impl().text_color, surface.impl().bk_color,
+                                surface.impl().bk_mode,    surface.impl().pen,
+                                surface.impl().brush,      surface.impl().rop,
+                                surface.impl().position,   surface.impl().origin} {}
 
 SurfaceStateGuard::~SurfaceStateGuard() {
   Surface::Impl& d = surface_.impl();
   // Handing the painter a clip costs more than most of what is drawn under a guard.
-  const bool clip_moved = d.user_clip != saved_->user_clip || d.origin != saved_->origin;
-  d.user_clip = saved_->user_clip;
-  d.font = saved_->font;
-  d.text_color = saved_->text_color;
-  d.bk_color = saved_->bk_color;
-  d.bk_mode = saved_->bk_mode;
-  d.pen = saved_->pen;
-  d.brush = saved_->brush;
-  d.rop = saved_->rop;
-  d.position = saved_->position;
-  d.origin = saved_->origin;
+  const bool clip_moved = d.user_clip != saved_.user_clip || d.origin != saved_.origin;
+  d.user_clip = saved_.user_clip;
+  d.font = saved_.font;
+  d.text_color = saved_.text_color;
+  d.bk_color = saved_.bk_color;
+  d.bk_mode = saved_.bk_mode;
+  d.pen = saved_.pen;
+  d.brush = saved_.brush;
+  d.rop = saved_.rop;
+  d.position = saved_.position;
+  d.origin = saved_.origin;
   if (clip_moved) d.ApplyClip();
 }
 

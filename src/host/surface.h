@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -170,11 +171,22 @@ class SurfaceStateGuard {
   SurfaceStateGuard(const SurfaceStateGuard&) = delete;
   SurfaceStateGuard& operator=(const SurfaceStateGuard&) = delete;
 
-  struct State;
+  // Kept in place: guards wrap every drawing step, and an allocation each costs more than the
+  // state.
+  struct State {
+    std::optional<Rect> user_clip;
+    Font font;
+    ColorRef text_color, bk_color;
+    BkMode bk_mode;
+    Pen pen;
+    Brush brush;
+    RasterOp rop;
+    Point position, origin;
+  };
 
  private:
   Surface& surface_;
-  std::unique_ptr<State> saved_;
+  State saved_;
 };
 
 }  // namespace yilan::host

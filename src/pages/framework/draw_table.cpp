@@ -96,7 +96,7 @@ host::FontDesc CDrawTable::CompanionFontDesc(const host::FontDesc& font) {
 }
 
 const host::Font& CDrawTable::SmallFont() const {
-  const host::Font base = cell_font_.IsNull() ? host::Font::System() : cell_font_;
+  const host::Font& base = CellFont();
   if (small_font_.IsNull() || !(small_font_of_ == base)) {
     small_font_ = host::Font::Create(CompanionFontDesc(base.Desc()));
     small_font_of_ = base;
@@ -119,7 +119,7 @@ bool CDrawTable::Setup(uint16_t table_flags, int columns, int rows_per_group, in
   cell_font_ = cell_font;
   border_ = border;
   caption_width_ = 0;
-  const host::Font font = cell_font_.IsNull() ? host::Font::System() : cell_font_;
+  const host::Font& font = CellFont();
   const host::TextMetrics tm = font.Metrics();
   row_specs_.clear();
   for (const TableSpec& given : row_specs) {
@@ -337,7 +337,7 @@ int CDrawTable::CellColorId(int index) const {
 }
 
 int CDrawTable::TextWidth(const std::string& shown, const TableSpec& spec) const {
-  const host::Font font = cell_font_.IsNull() ? host::Font::System() : cell_font_;
+  const host::Font& font = CellFont();
   int width = font.TextExtent(shown).cx;
   if ((spec.flags & kSpecDecimal) && shown.find('.') != std::string::npos) {
     width -= font.TextExtent(".").cx;
@@ -355,7 +355,7 @@ host::Rect CDrawTable::TextRect(int index, const host::Rect& cell) const {
   const TableSpec& spec = SpecOf(index);
   const std::string shown = ShownText(index);
   const int width = TextWidth(shown, spec);
-  const host::Font font = cell_font_.IsNull() ? host::Font::System() : cell_font_;
+  const host::Font& font = CellFont();
   const int height = font.Metrics().height;
   int left = cell.left;
   if ((spec.format & 3) == host::DT_RIGHT) {
@@ -450,8 +450,7 @@ void CDrawTable::Draw(host::Surface& surface, const host::Rect& clip) {
     }
   }
   const int first = first_row_ * columns_ + first_column_;
-  const int text_height =
-      (cell_font_.IsNull() ? host::Font::System() : cell_font_).Metrics().height;
+  const int text_height = CellFont().Metrics().height;
   // Column lefts and row slots once: GetCellRect per cell would walk the rows above each.
   const int slots = groups_ * rows_per_group_;
   std::vector<int> column_left(static_cast<size_t>(columns_), 0);
@@ -500,7 +499,7 @@ void CDrawTable::DrawCell(host::Surface& surface, int index, const host::Rect& c
   if (cells_[index].empty()) cells_[index] = kEmptyField;
   {
     // Rows the repaint does not reach are passed over before their texts are measured.
-    const int height = (cell_font_.IsNull() ? host::Font::System() : cell_font_).Metrics().height;
+    const int height = CellFont().Metrics().height;
     const int top = cell.top + (cell.Height() - height) / 2;
     if (top + height <= clip.top || top >= clip.bottom) return;
   }
@@ -601,7 +600,7 @@ void CDrawTable::InvalidateCell(int index, CBasePageView* page, const host::Rect
     if (SpecOf(index).flags & kSpecTriangle) text.left -= text.Height() + 1;
     r = r.Union(text);
   }
-  const host::Font font = cell_font_.IsNull() ? host::Font::System() : cell_font_;
+  const host::Font& font = CellFont();
   const int overhang = (font.Metrics().height - cell.Height() + 1) / 2;
   if (overhang > 0) r = r.Inflated(0, overhang + 1);
   set_last_drawn(r);
@@ -628,7 +627,7 @@ void CDrawTable::StoreCellText(int column, int row, std::string_view text) {
 void CDrawTable::FitColumnText(int column, std::string_view text) {
   if (column < 0 || column >= columns_) return;
   if (flags() & kTableHeader) {
-    const host::Font font = cell_font_.IsNull() ? host::Font::System() : cell_font_;
+    const host::Font& font = CellFont();
     const host::Size extent = font.TextExtent(text);
     TableSpec& spec = column_specs_[column];
     int needed = extent.cx + 2;
@@ -636,6 +635,17 @@ void CDrawTable::FitColumnText(int column, std::string_view text) {
     if (spec.flags & kSpecTriangle) needed += extent.cy;
     spec.minimum = std::max(spec.minimum, needed);
   }
+}
+
+const host::Font& CDrawTable::CellFont() const {
+  // The system font never changes: one copy serves every table without a font of its own.
+  static const host::Font system = host::Font::System();
+  return cell_font_.IsNull() ? system : cell_font_;
+}
+
+std::string_view CDrawTable::CellText(int column, int row) const {
+  const int index = CellIndex(column, row);
+  return index < 0 ? std::string_view() : std::string_view(cells_[index]);
 }
 
 std::string CDrawTable::GetCellText(int column, int row) const {
@@ -663,7 +673,7 @@ bool CDrawTable::MoveRowPixels(int rows, CBasePageView* page) {
       ((flags() & kTableRowSpecs) && row_specs_.size() > 1))
     return false;
   const int height = row_specs_.front().size;
-  const host::Font font = cell_font_.IsNull() ? host::Font::System() : cell_font_;
+  const host::Font& font = CellFont();
   if (height <= 0 || font.Metrics().height > height) return false;
   const Inner in = InnerOf(position());
   const int right = position().right - ((flags() & kTableBorderRight) ? border_.width_x : 0);

@@ -105,6 +105,8 @@ class CDrawTable : public CDrawObj {
   void FitColumnText(int column, std::string_view text);
   // The stored text; empty for an invalid cell.
   std::string GetCellText(int column, int row) const;
+  // The same without a copy; valid until the cell changes.
+  std::string_view CellText(int column, int row) const;
   void AddRows(int n);
   void ScrollTo(CBasePageView* page, int column, int row);
   // After the view moved `rows` rows down the list (ScrollTo without a page), moves the pixels
@@ -181,6 +183,8 @@ class CDrawTable : public CDrawObj {
   // `old_text`: where the cell's text was drawn before it changed, if it did.
   void InvalidateCell(int index, CBasePageView* page, const host::Rect& old_text = {});
   const host::Font& SmallFont() const;
+  // The cells' font, the system font when the table has none.
+  const host::Font& CellFont() const;
   int TextWidth(const std::string& shown, const TableSpec& spec) const;
   // `cell` is the cell's rectangle, as GetCellRect gives it.
   void DrawCell(host::Surface& surface, int index, const host::Rect& clip, const host::Rect& cell);

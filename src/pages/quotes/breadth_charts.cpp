@@ -136,6 +136,16 @@ std::vector<CDrawIndicatorChart::StripPiece> CDrawIndicatorChart::StripLayout() 
   const PageFrame* frame = Frame();
   host::Font font = frame ? frame->GetFont(kStripFont) : host::Font();
   if (font.IsNull()) font = host::Font::System();
+  return StripPieces(font);
+}
+
+const std::vector<CDrawIndicatorChart::StripPiece>& CDrawIndicatorChart::StripPieces(
+    const host::Font& font) const {
+  const host::FontDesc& desc = font.Desc();
+  if (strip_cache_ && strip_cache_->font == desc && strip_cache_->point == strip_point_ &&
+      strip_cache_->data == data_changes_ && strip_cache_->divisor == price_divisor() &&
+      strip_cache_->decimals == decimals())
+    return strip_cache_->pieces;
   std::vector<StripPiece> pieces;
   int x = 0;
   for (StripText& t : StripValues(strip_point_)) {
@@ -144,7 +154,9 @@ std::vector<CDrawIndicatorChart::StripPiece> CDrawIndicatorChart::StripLayout() 
     pieces.push_back({std::move(t), x + width});
     x += width + kStripGap;
   }
-  return pieces;
+  strip_cache_ =
+      StripCache{desc, strip_point_, data_changes_, price_divisor(), decimals(), std::move(pieces)};
+  return strip_cache_->pieces;
 }
 
 void CDrawIndicatorChart::RepaintStripChanges(CBasePageView* page) {
@@ -171,18 +183,8 @@ void CDrawIndicatorChart::RepaintStripChanges(CBasePageView* page) {
 }
 
 std::vector<StripText> CDrawIndicatorChart::StripTexts(const host::Surface& surface) const {
-  const host::FontDesc& font = surface.CurrentFont().Desc();
-  if (strip_cache_ && strip_cache_->font == font && strip_cache_->point == strip_point_ &&
-      strip_cache_->data == data_changes_ && strip_cache_->divisor == price_divisor() &&
-      strip_cache_->decimals == decimals())
-    return strip_cache_->texts;
-  std::vector<StripText> texts = StripValues(strip_point_);
-  int x = 0;
-  for (StripText& t : texts) {
-    t.x = x;
-    x += surface.TextExtentUtf8(t.text).cx + kStripGap;
-  }
-  strip_cache_ = StripCache{font, strip_point_, data_changes_, price_divisor(), decimals(), texts};
+  std::vector<StripText> texts;
+  for (const StripPiece& p : StripPieces(surface.CurrentFont())) texts.push_back(p.text);
   return texts;
 }
 

@@ -71,20 +71,23 @@ class CDrawIndicatorChart : public CDrawCurve {
     int right = 0;
     friend bool operator==(const StripPiece&, const StripPiece&) = default;
   };
+  // Laid out on the strip's font (the frame's), or on `font`; kept until what they show or the
+  // font changes: a push lays the strip out once to find what changed and draws it in several
+  // areas.
   std::vector<StripPiece> StripLayout() const;
+  const std::vector<StripPiece>& StripPieces(const host::Font& font) const;
   // Repaints the part of the strip whose texts moved or changed since the strip was last
   // marked (a push changes a value or two, not the captions before them).
   void RepaintStripChanges(CBasePageView* page);
   std::vector<StripPiece> strip_marked_;
-  // The strip's texts as last laid out and what they were laid out for: a push repaints the
-  // strip in several areas, each of which would measure the same texts again.
+  // The strip as last laid out and what it was laid out for.
   struct StripCache {
     host::FontDesc font;
     int point = -1;
     uint64_t data = 0;
     int32_t divisor = 0;
     int decimals = 0;
-    std::vector<StripText> texts;
+    std::vector<StripPiece> pieces;
   };
   mutable std::optional<StripCache> strip_cache_;
   uint64_t data_changes_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "host/surface.h"
 #include "pages/framework/base_page_view.h"
@@ -418,13 +419,19 @@ const host::Font& CDrawCurve::SmallLabelFont() const {
 namespace {
 
 // Horizontal grid lines on every row line, and the grid columns solid and dotted in turn.
+// Lines wholly outside `clip` are passed over (a repaint of a few columns crosses few of them).
 void DrawGrid(host::Surface& surface, const CurveGeometry& g, host::ColorRef row_color,
-              host::ColorRef column_color, bool dotted_rows) {
+              host::ColorRef column_color, bool dotted_rows, const host::Rect& clip) {
   const host::Rect& p = g.plot();
+  const bool rows_reached = p.left < clip.right && p.right > clip.left;
+  const bool columns_reached = p.top < clip.bottom && p.bottom > clip.top;
+  std::optional<host::Point> end;  // where the last line ends, drawn or not
   surface.SelectPen({host::PenStyle::kSolid, 1, row_color});
   for (int j = 0; j <= g.rows(); ++j) {
     if (dotted_rows && j == 1) surface.SelectPen({host::PenStyle::kDot, 1, row_color});
     const int y = g.RowY(j);
+    end = host::Point{p.right, y};
+    if (!rows_reached || y < clip.top || y >= clip.bottom) continue;
     surface.MoveTo(p.left, y);
     surface.LineTo(p.right, y);
   }
@@ -432,9 +439,12 @@ void DrawGrid(host::Surface& surface, const CurveGeometry& g, host::ColorRef row
     surface.SelectPen(
         {k % 2 == 0 ? host::PenStyle::kSolid : host::PenStyle::kDot, 1, column_color});
     const int x = g.GridX(k);
+    end = host::Point{x, p.bottom};
+    if (!columns_reached || x < clip.left || x >= clip.right) continue;
     surface.MoveTo(x, p.top);
     surface.LineTo(x, p.bottom);
   }
+  if (end) surface.MoveTo(end->x, end->y);
 }
 
 // Whether a label `height` high centred on `y` may reach into the repaint (a row either way).
@@ -467,10 +477,13 @@ void CDrawCurve::DrawValueAxis(host::Surface& surface, const host::Rect& clip, d
   surface.SetRop2(host::RasterOp::kCopyPen);
   const host::Rect& p = plot();
   surface.SelectPen({host::PenStyle::kSolid, 1, DisplayColor(kGridColor)});
+  const bool rows_reached = p.left < clip.right && p.right > clip.left;
   for (int j = 0; j <= rows; ++j) {
     if (style.dotted && j == 1)
       surface.SelectPen({host::PenStyle::kDot, 1, DisplayColor(kGridColor)});
     const int y = geometry_.RowY(j);
+    // A row line wholly outside the repaint draws nothing.
+    if (!rows_reached || y < clip.top || y >= clip.bottom) continue;
     surface.MoveTo(p.left, y);
     surface.LineTo(p.right, y);
   }
@@ -533,7 +546,8 @@ void CDrawCurve::DrawTrendPriceAxis(host::Surface& surface, const host::Rect& cl
   host::SurfaceStateGuard guard(surface);
   surface.SetRop2(host::RasterOp::kCopyPen);
   const host::Rect& p = plot();
-  DrawGrid(surface, geometry_, DisplayColor(kGridColor), DisplayColor(kGridColumnColor), false);
+  DrawGrid(surface, geometry_, DisplayColor(kGridColor), DisplayColor(kGridColumnColor), false,
+           clip);
   // The previous close's line is drawn thicker.
   surface.SelectPen({host::PenStyle::kSolid, 1, DisplayColor(kGridColor)});
   const int middle_y = geometry_.RowY(rows / 2);
@@ -588,7 +602,8 @@ void CDrawCurve::DrawVolumeAxis(host::Surface& surface, const host::Rect& clip,
   host::SurfaceStateGuard guard(surface);
   surface.SetRop2(host::RasterOp::kCopyPen);
   const host::Rect& p = plot();
-  DrawGrid(surface, geometry_, DisplayColor(kGridColor), DisplayColor(kGridColumnColor), false);
+  DrawGrid(surface, geometry_, DisplayColor(kGridColor), DisplayColor(kGridColumnColor), false,
+           clip);
   if (rows <= 1 || clip.left >= p.left) return;
   surface.SetBkMode(host::BkMode::kTransparent);
   surface.SetTextColor(DisplayColor(kVolumeLabelColor));

@@ -69,6 +69,7 @@ void CDrawPriceVolume::PlotFromPosition() {
   if (p.right - margins_.right < 0) plot_.left = plot_.right = 0;
   if (p.bottom - margins_.bottom < 0) plot_.top = plot_.bottom = 0;
   grid_ = ComputePriceVolumeGrid(plot_, model_);
+  grid_stale_ = false;
 }
 
 void CDrawPriceVolume::ApplyMinimumPlot() {
@@ -103,7 +104,12 @@ void CDrawPriceVolume::FeedTicks(TickIntake intake, std::span<const protocol::Ti
     model_.Feed(intake, ticks, record->previous_close, codes->PriceDivisor(record->code.type),
                 protocol::PriceDecimals(record->code));
   }
-  grid_ = ComputePriceVolumeGrid(plot_, model_);
+  if (visible()) {
+    grid_ = ComputePriceVolumeGrid(plot_, model_);
+    grid_stale_ = false;
+  } else {
+    grid_stale_ = true;
+  }
   Repaint(page);
 }
 
@@ -150,6 +156,7 @@ void CDrawPriceVolume::Draw(host::Surface& surface, const host::Rect& clip) {
     DrawFrame(surface);
   }
   grid_ = ComputePriceVolumeGrid(plot_, model_);
+  grid_stale_ = false;
   if (!grid_.drawable()) return;
   DrawGrid(surface);
   DrawPriceLabels(surface);
@@ -350,7 +357,7 @@ int CDrawPriceVolume::HitHandle(int x, int y, CBasePageView* page, bool press) {
     if (HandleRect(n).Contains({x, y})) return n;
   }
   if (press && position().Contains({x, y})) {
-    const int level = LevelAtY(grid_, model_, y);
+    const int level = LevelAtY(grid(), model_, y);
     if (level >= 0) {
       cursor_shown_ = true;
       cursor_level_ = level;
@@ -417,12 +424,12 @@ void CDrawPriceVolume::Describe(JsonWriter& out) const {
   }
   out.EndArray();
   out.Key("largest_volume").Int(model_.largest_volume());
-  out.Key("rows").Int(grid_.rows);
-  out.Key("columns").Int(grid_.columns);
-  out.Key("price_step_thousandths").Int(std::llround(grid_.price_step * 1000));
-  out.Key("top_price").Int(grid_.top_price);
-  out.Key("bottom_price").Int(grid_.bottom_price);
-  out.Key("bar_height").Int(grid_.bar_height);
+  out.Key("rows").Int(grid().rows);
+  out.Key("columns").Int(grid().columns);
+  out.Key("price_step_thousandths").Int(std::llround(grid().price_step * 1000));
+  out.Key("top_price").Int(grid().top_price);
+  out.Key("bottom_price").Int(grid().bottom_price);
+  out.Key("bar_height").Int(grid().bar_height);
   out.Key("cursor").Int(cursor_shown_ ? cursor_level_ : -1);
   out.EndObject();
 }

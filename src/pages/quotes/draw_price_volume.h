@@ -51,7 +51,13 @@ class CDrawPriceVolume : public CDrawObj {
   host::Rect HandleRect(int n) const;
 
   const PriceVolumeModel& model() const { return model_; }
-  const PriceVolumeGrid& grid() const { return grid_; }
+  const PriceVolumeGrid& grid() const {
+    if (grid_stale_) {
+      grid_ = ComputePriceVolumeGrid(plot_, model_);
+      grid_stale_ = false;
+    }
+    return grid_;
+  }
   const host::Rect& plot() const { return plot_; }
   bool cursor_shown() const { return cursor_shown_; }
   int cursor_level() const { return cursor_level_; }
@@ -73,7 +79,10 @@ class CDrawPriceVolume : public CDrawObj {
   Margins margins_;
   host::Rect plot_;
   PriceVolumeModel model_;
-  PriceVolumeGrid grid_;
+  // Laid out again when asked for after ticks came in while the chart was hidden (a hidden
+  // chart on the analysis page takes every push).
+  mutable PriceVolumeGrid grid_;
+  mutable bool grid_stale_ = false;
   std::vector<int> bar_y_;  // per level, set while drawing; INT32_MIN for a level without bar
   bool takes_replies_ = true;
   bool cursor_shown_ = false;

@@ -115,7 +115,7 @@ void StockQuotePanel::Fill(CBasePageView* page) {
   const bool whole = !filled_;
   panel::ChangedCells changed;
   for (int row = 0; row < kStockPanelRows; ++row) {
-    if (!whole && GetCellText(0, row) == cells[row]) continue;
+    if (!whole && CellText(0, row) == cells[row]) continue;
     set_last_drawn({});
     SetCellText(0, row, cells[row], nullptr);
     changed.Add(last_drawn());

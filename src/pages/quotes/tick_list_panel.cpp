@@ -130,8 +130,9 @@ void TickListPanel::ShowRows(CBasePageView* page, bool whole) {
         }
         continue;
       }
-      const std::string now = GetCellText(c, row);
-      if (now == was) continue;
+      if (CellText(c, row) == was) continue;
+      // A copy: the cell's own text is about to be assigned to it.
+      const std::string now(CellText(c, row));
       set_last_drawn({});
       SetCellText(c, row, now, nullptr);
       if (!last_drawn().IsEmpty()) area = area.IsEmpty() ? last_drawn() : area.Union(last_drawn());
