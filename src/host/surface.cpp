@@ -61,17 +61,31 @@ struct Surface::Impl {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    ApplyClip();
+    painter_clip.reset();
   }
 
   Rect DeviceClip() const { return user_clip ? system_clip.Intersect(*user_clip) : system_clip; }
 
-  void ApplyClip() {
-    const Rect c = DeviceClip();
-    painter.resetTransform();
-    painter.setClipRect(QRect(c.left, c.top, std::max(0, c.Width()), std::max(0, c.Height())));
-    painter.setTransform(QTransform::fromTranslate(origin.x, origin.y));
+  // The clip and origin reach the painter when it next draws (P()): most drawing here writes
+  // pixels itself, and handing the painter a clip costs more than a cell's text.
+  void ApplyClip() {}
+
+  // The painter, with the clip (and a DrawText's rectangle while it draws) and origin of now.
+  QPainter& P() {
+    Rect c = DeviceClip();
+    if (text_clip) c = c.Intersect(ToDevice(*text_clip));
+    if (!painter_clip || *painter_clip != c || painter_origin != origin) {
+      painter.resetTransform();
+      painter.setClipRect(QRect(c.left, c.top, std::max(0, c.Width()), std::max(0, c.Height())));
+      painter.setTransform(QTransform::fromTranslate(origin.x, origin.y));
+      painter_clip = c;
+      painter_origin = origin;
+    }
+    return painter;
   }
+  std::optional<Rect> painter_clip;  // device coordinates, as the painter has it
+  Point painter_origin;
+  const Rect* text_clip = nullptr;  // logical
 
   Rect ToDevice(const Rect& r) const { return r.Offset(origin.x, origin.y); }
 
@@ -431,7 +445,7 @@ void Surface::Impl::TextOut(int x, int y, const QString& text) {
   const TextMetrics& m = f.metrics;
   PlainCopy();
   if (bk_mode == BkMode::kOpaque) {
-    painter.fillRect(QRect(x, y, f.WidthOf(text), m.height), QColor::fromRgb(QRgbOf(bk_color)));
+    P().fillRect(QRect(x, y, f.WidthOf(text), m.height), QColor::fromRgb(QRgbOf(bk_color)));
   }
   DrawLine(x, y + m.ascent, text);
 }
@@ -462,7 +476,7 @@ void Surface::Impl::DrawLine(int x, int baseline, const QString& text, const Rec
   }
   painter.setFont(f.qfont);
   painter.setPen(QColor::fromRgb(color));
-  painter.drawText(QPoint(x, baseline), text);
+  P().drawText(QPoint(x, baseline), text);
 }
 
 int Surface::DrawText(std::string_view gbk, Rect& rect, unsigned format) {
@@ -547,12 +561,9 @@ int Surface::Impl::DrawText(QString text, Rect& rect, unsigned format) {
   }
 
   d.PlainCopy();
-  d.painter.save();
   const Rect* const line_clip = format & DT_NOCLIP ? nullptr : &rect;
-  if (!(format & DT_NOCLIP)) {
-    d.painter.setClipRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
-                          Qt::IntersectClip);
-  }
+  // The painter's own drawing (an opaque background, a text not kept) stays in the rectangle.
+  d.text_clip = line_clip;
   int y = top;
   for (const QString& line : lines) {
     const int w = width_of(line);
@@ -562,7 +573,7 @@ int Surface::Impl::DrawText(QString text, Rect& rect, unsigned format) {
     else if (format & DT_RIGHT)
       x = rect.right - w;
     if (d.bk_mode == BkMode::kOpaque) {
-      d.painter.fillRect(QRect(x, y, w, line_height), QColor::fromRgb(QRgbOf(d.bk_color)));
+      d.P().fillRect(QRect(x, y, w, line_height), QColor::fromRgb(QRgbOf(d.bk_color)));
     }
     if ((format & DT_EXPANDTABS) && line.contains(u'\t')) {
       int cx = 0;
@@ -580,7 +591,7 @@ int Surface::Impl::DrawText(QString text, Rect& rect, unsigned format) {
     }
     y += line_height;
   }
-  d.painter.restore();
+  d.text_clip = nullptr;
   return (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? top - rect.top + total
                                                                          : total;
 }
@@ -612,7 +623,7 @@ void Surface::LineTo(int x, int y) {
   if (!box.Intersects(d.DeviceClip())) return;
   d.ApplyRop();
   d.painter.setPen(d.MakeQPen());
-  d.painter.drawLine(QPoint(from.x, from.y), QPoint(x, y));
+  d.P().drawLine(QPoint(from.x, from.y), QPoint(x, y));
   d.PlainCopy();
 }
 
@@ -634,8 +645,8 @@ void Surface::Rectangle(const Rect& r0) {
     // The interior; with the null pen it is one pixel smaller, as on the original host.
     const Rect in = outline ? r.Inflated(-1, -1) : Rect{r.left, r.top, r.right - 1, r.bottom - 1};
     if (!in.IsEmpty()) {
-      d.painter.fillRect(QRect(in.left, in.top, in.Width(), in.Height()),
-                         QColor::fromRgb(QRgbOf(d.ColorForRop(d.brush.color))));
+      d.P().fillRect(QRect(in.left, in.top, in.Width(), in.Height()),
+                     QColor::fromRgb(QRgbOf(d.ColorForRop(d.brush.color))));
     }
   }
   if (outline) {
@@ -657,7 +668,7 @@ void Surface::Rectangle(const Rect& r0) {
       const int w = d.pen.width;
       d.painter.setPen(pen);
       d.painter.setBrush(Qt::NoBrush);
-      d.painter.drawRect(QRectF(r.left + w / 2.0, r.top + w / 2.0, r.Width() - w, r.Height() - w));
+      d.P().drawRect(QRectF(r.left + w / 2.0, r.top + w / 2.0, r.Width() - w, r.Height() - w));
     }
   }
   d.PlainCopy();
@@ -673,7 +684,7 @@ void Surface::Ellipse(const Rect& r0) {
     d.painter.setBrush(Qt::NoBrush);
   else
     d.painter.setBrush(QColor::fromRgb(QRgbOf(d.ColorForRop(d.brush.color))));
-  d.painter.drawEllipse(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+  d.P().drawEllipse(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
   d.painter.setBrush(Qt::NoBrush);
   d.PlainCopy();
 }
@@ -689,7 +700,7 @@ void Surface::Polygon(std::span<const Point> points) {
     d.painter.setBrush(Qt::NoBrush);
   else
     d.painter.setBrush(QColor::fromRgb(QRgbOf(d.ColorForRop(d.brush.color))));
-  d.painter.drawPolygon(poly);
+  d.P().drawPolygon(poly);
   d.painter.setBrush(Qt::NoBrush);
   d.PlainCopy();
 }
@@ -715,7 +726,7 @@ void Surface::FillRect(const Rect& r0, ColorRef color) {
     return;
   }
   d.PlainCopy();
-  d.painter.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), QColor::fromRgb(QRgbOf(color)));
+  d.P().fillRect(QRect(r.left, r.top, r.Width(), r.Height()), QColor::fromRgb(QRgbOf(color)));
 }
 
 void Surface::InvertRect(const Rect& r0) {
@@ -787,7 +798,7 @@ namespace {
 bool DrawImage(Surface::Impl& d, const QImage& img, int x, int y) {
   if (img.isNull()) return false;
   d.PlainCopy();
-  d.painter.drawImage(QPoint(x, y), img);
+  d.P().drawImage(QPoint(x, y), img);
   return true;
 }
 }  // namespace
@@ -805,8 +816,8 @@ bool Surface::DrawIcon(std::string_view name, int x, int y) {
 void Surface::DrawPicture(const Picture& picture, const Rect& box) {
   Impl& d = *impl_;
   d.PlainCopy();
-  d.painter.drawImage(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top),
-                      picture.impl().image);
+  d.P().drawImage(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top),
+                  picture.impl().image);
 }
 
 void Surface::CopyFrom(const Surface& src, const Rect& src_rect, int x, int y) {
@@ -814,7 +825,7 @@ void Surface::CopyFrom(const Surface& src, const Rect& src_rect, int x, int y) {
   const Rect s = src.impl_->ToDevice(src_rect.Normalized());
   d.PlainCopy();
   d.painter.setCompositionMode(QPainter::CompositionMode_Source);
-  d.painter.drawImage(QPoint(x, y), *src.impl_->image, QRect(s.left, s.top, s.Width(), s.Height()));
+  d.P().drawImage(QPoint(x, y), *src.impl_->image, QRect(s.left, s.top, s.Width(), s.Height()));
   d.PlainCopy();
 }
 

@@ -429,6 +429,8 @@ void CDrawTable::Draw(host::Surface& surface, const host::Rect& clip) {
             {group_left + caption_width_, r.top, group_left + caption_width_ + bx, r.bottom},
             border_.color);
       }
+      // A group the repaint does not reach across draws nothing of its captions or lines.
+      if (group_left >= clip.right || group_right <= clip.left) continue;
       int top = in.area.top;
       for (int slot = 0; slot < rows_per_group_; ++slot) {
         const int row = first_row_ + g * rows_per_group_ + slot;
@@ -439,6 +441,9 @@ void CDrawTable::Draw(host::Surface& surface, const host::Rect& clip) {
         host::Rect cap{group_left, top, group_left + caption_width_,
                        top + RowSlotHeight(spec_index)};
         top = cap.bottom;
+        // Nor does a row above or below it (its caption, then its line under it).
+        if (cap.top >= clip.bottom || cap.bottom + std::max(1, s.separator.width_y) <= clip.top)
+          continue;
         if (cap.Intersects(clip)) {
           surface.SetTextColor(s.caption_color);
           surface.DrawText(s.caption, cap, caption_format);
