@@ -173,6 +173,9 @@ int Font::Impl::WidthOfGbk(std::string_view gbk) const {
 }
 
 Size Font::TextExtentUtf8(std::string_view utf8) const {
+  // Plain ASCII is the same text in GBK, measured without building a string.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; }))
+    return {impl().WidthOfGbk(utf8), impl().metrics.height};
   return {impl().WidthOf(QStringFromUtf8(utf8)), impl().metrics.height};
 }
 

@@ -97,7 +97,20 @@ struct Window::Impl {
           {r.left(), r.top() - client_top, r.right() + 1, r.bottom() + 1 - client_top});
   }
 
-  void Mark(const Rect& r) {
+  void Mark(Rect r) {
+    // Areas that together make one rectangle, or nearly (a column down stacked panes with their
+    // borders between, a row across cells), are one piece to paint: a few pixels more cost less
+    // than another pass over the page's objects.
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (size_t i = 0; i < marked.size(); ++i) {
+        if (!FormOneRectangle(marked[i], r)) continue;
+        r = r.Union(marked[i]);
+        marked.erase(marked.begin() + static_cast<std::ptrdiff_t>(i));
+        joined = true;
+        break;
+      }
+    }
     // A window that is never painted must not collect areas without bound.
     if (marked.size() >= kMaxMarked) {
       Rect all = marked.front();
@@ -105,6 +118,16 @@ struct Window::Impl {
       marked.assign(1, all);
     }
     marked.push_back(r);
+  }
+  // Whether two rectangles cover their union but for a gap of a few pixels: side by side with
+  // the same height, one above the other with the same width, or one inside the other.
+  static bool FormOneRectangle(const Rect& a, const Rect& b) {
+    constexpr int kGap = 4;
+    const bool same_columns = a.left == b.left && a.right == b.right;
+    const bool same_rows = a.top == b.top && a.bottom == b.bottom;
+    if (same_columns && a.top <= b.bottom + kGap && b.top <= a.bottom + kGap) return true;
+    if (same_rows && a.left <= b.right + kGap && b.left <= a.right + kGap) return true;
+    return a.Union(b) == a || a.Union(b) == b;
   }
   static constexpr size_t kMaxMarked = 64;
 

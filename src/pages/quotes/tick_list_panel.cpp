@@ -80,10 +80,16 @@ void TickListPanel::ShowRows(CBasePageView* page, bool whole) {
   const auto& rows = ticks_.rows();
   const int n = static_cast<int>(rows.size());
   const int lines = rows_per_group();
+  // A full list moving down by fewer rows than it shows: the rows still in view keep their
+  // texts (stored rows never change), so their pixels move and only the rows that come into
+  // view are painted, with nothing to compare.
+  const int next_first = std::max(0, n - lines);
+  const bool full_move = !whole && page && filled_rows() >= first_row() + lines &&
+                         next_first > first_row() && next_first - first_row() < lines;
   // What each line shows before: only the cells whose text changes are repainted.
   constexpr std::string_view kNone = "\x01";
   std::vector<std::string> before;
-  if (!whole) {
+  if (!whole && !full_move) {
     before.reserve(static_cast<size_t>(std::max(lines, 0)) * 3);
     for (int slot = 0; slot < lines; ++slot) {
       const int row = first_row() + slot;
@@ -105,6 +111,11 @@ void TickListPanel::ShowRows(CBasePageView* page, bool whole) {
   ScrollTo(whole ? page : nullptr, 0, std::max(0, n - lines));
   if (whole || !page) {
     panel::Repaint(this, page);
+    return;
+  }
+  if (full_move) {
+    if (!MoveRowPixels(first_row() - old_first, page)) panel::Repaint(this, page);
+    set_last_drawn(position());
     return;
   }
   // New trades move the rows up: their pixels move with them and only the rows that came into
