@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -689,9 +690,113 @@ void Surface::Ellipse(const Rect& r0) {
   d.PlainCopy();
 }
 
+namespace {
+
+// Small filled shapes as Qt draws them, kept as runs of pixels: a quote panel draws the same
+// trend triangle in every changed cell, and a painter polygon costs more than the cell's text.
+// Qt's aliased rasterizer draws a shape moved by whole pixels with the same pixels moved, so one
+// drawing at the origin serves every position.
+struct ShapeRun {
+  int16_t y, x, x_end;
+  QRgb color;
+};
+struct ShapeKey {
+  std::vector<Point> points;  // relative to the shape's top-left
+  ColorRef pen, brush;
+  bool pen_null, brush_null;
+  friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+};
+struct ShapeKeyHash {
+  size_t operator()(const ShapeKey& k) const {
+    size_t h = k.pen * 31u + k.brush * 131u + (k.pen_null ? 7u : 0u) + (k.brush_null ? 13u : 0u);
+    for (const Point& p : k.points) h = h * 1000003u + static_cast<size_t>(p.x * 257 + p.y);
+    return h;
+  }
+};
+
+constexpr int kMaxShapeSide = 32;
+constexpr size_t kMaxShapes = 64;
+
+const std::vector<ShapeRun>& ShapeRuns(const ShapeKey& key, const QPen& pen, const QBrush& brush) {
+  thread_local std::unordered_map<ShapeKey, std::vector<ShapeRun>, ShapeKeyHash> shapes;
+  if (auto it = shapes.find(key); it != shapes.end()) return it->second;
+  // Drawn with a margin for the outline, then read back.
+  constexpr int kMargin = 2;
+  QImage image(kMaxShapeSide + 2 * kMargin, kMaxShapeSide + 2 * kMargin,
+               QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    QPolygon poly;
+    for (const Point& p : key.points) poly << QPoint(p.x + kMargin, p.y + kMargin);
+    painter.drawPolygon(poly);
+  }
+  std::vector<ShapeRun> runs;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width();) {
+      if (qAlpha(line[x]) == 0) {
+        ++x;
+        continue;
+      }
+      const QRgb color = line[x];
+      int end = x + 1;
+      while (end < image.width() && line[end] == color) ++end;
+      runs.push_back({static_cast<int16_t>(y - kMargin), static_cast<int16_t>(x - kMargin),
+                      static_cast<int16_t>(end - kMargin), color | 0xFF000000u});
+      x = end;
+    }
+  }
+  if (shapes.size() >= kMaxShapes) shapes.clear();
+  return shapes.emplace(key, std::move(runs)).first->second;
+}
+
+}  // namespace
+
 void Surface::Polygon(std::span<const Point> points) {
   Impl& d = *impl_;
   if (points.size() < 2) return;
+  // A small shape drawn over what is there with a plain one-pixel pen: from the kept pixels.
+  const QImage::Format format = d.image->format();
+  if (d.rop == RasterOp::kCopyPen && d.pen.width <= 1 &&
+      (d.pen.style == PenStyle::kSolid || d.pen.style == PenStyle::kNull) &&
+      (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)) {
+    int left = points[0].x, top = points[0].y, right = left, bottom = top;
+    for (const Point& p : points) {
+      left = std::min(left, p.x);
+      top = std::min(top, p.y);
+      right = std::max(right, p.x);
+      bottom = std::max(bottom, p.y);
+    }
+    // Wholly on the image: where the device edge cuts a shape, the painter's clipping of its
+    // outline can end it on another pixel.
+    const Rect on_device = d.ToDevice({left, top, right + 1, bottom + 1});
+    if (right - left < kMaxShapeSide && bottom - top < kMaxShapeSide && on_device.left >= 0 &&
+        on_device.top >= 0 && on_device.right <= d.image->width() &&
+        on_device.bottom <= d.image->height()) {
+      ShapeKey key{{}, d.pen.color, d.brush.color, d.pen.style == PenStyle::kNull, d.brush.null};
+      key.points.reserve(points.size());
+      for (const Point& p : points) key.points.push_back({p.x - left, p.y - top});
+      const QBrush brush =
+          d.brush.null ? QBrush(Qt::NoBrush) : QBrush(QColor::fromRgb(QRgbOf(d.brush.color)));
+      const std::vector<ShapeRun>& runs = ShapeRuns(key, d.MakeQPen(), brush);
+      const Rect clip = d.DeviceClip();
+      uchar* const bits = d.image->bits();
+      const qsizetype bpl = d.image->bytesPerLine();
+      const int dx = left + d.origin.x, dy = top + d.origin.y;
+      for (const ShapeRun& run : runs) {
+        const int y = dy + run.y;
+        if (y < clip.top || y >= clip.bottom) continue;
+        const int from = std::max(dx + run.x, clip.left), to = std::min(dx + run.x_end, clip.right);
+        if (from < to)
+          std::fill_n(reinterpret_cast<QRgb*>(bits + y * bpl) + from, to - from, run.color);
+      }
+      return;
+    }
+  }
   QPolygon poly;
   for (const Point& p : points) poly << QPoint(p.x, p.y);
   d.ApplyRop();

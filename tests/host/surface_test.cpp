@@ -180,6 +180,60 @@ TEST_F(SurfaceTest, MovedPixelsStayInsideTheirAreaEitherWay) {
   EXPECT_EQ(t.GetPixel(0, 3), kBlack);
 }
 
+// Small polygons come from kept pixels: wherever they are drawn, with or without an outline or
+// a fill, partly clipped or not, they have the pixels Qt's painter gives the same polygon.
+TEST_F(SurfaceTest, SmallPolygonsHaveThePixelsQtDraws) {
+  struct Shape {
+    std::vector<Point> points;
+    bool pen_null, brush_null;
+  } shapes[] = {{{{6, 12}, {1, 3}, {11, 3}}, false, false},  // a trend triangle, point down
+                {{{6, 2}, {1, 10}, {11, 10}}, false, false},
+                {{{0, 0}, {7, 2}, {4, 9}}, true, false},
+                {{{0, 0}, {9, 0}, {9, 5}, {0, 5}}, false, true},
+                {{{2, 0}, {13, 6}, {0, 14}}, false, false}};
+  const ColorRef pen = RGB(250, 20, 30), brush = RGB(20, 200, 40);
+  for (const Shape& shape : shapes) {
+    for (Point at : {Point{0, 0}, Point{17, 5}, Point{33, 21}, Point{-4, 30}}) {
+      for (bool clipped : {false, true}) {
+        Surface s(60, 50);
+        if (clipped) s.SetClipRect({20, 10, 40, 40});
+        s.SelectPen({shape.pen_null ? PenStyle::kNull : PenStyle::kSolid, 1, pen});
+        s.SelectBrush(shape.brush_null ? Brush::Null() : Brush::Solid(brush));
+        std::vector<Point> moved;
+        for (const Point& p : shape.points) moved.push_back({p.x + at.x, p.y + at.y});
+        s.Polygon(moved);
+
+        QImage want(60, 50, QImage::Format_RGB32);
+        want.fill(Qt::black);
+        {
+          QPainter painter(&want);
+          painter.setRenderHint(QPainter::Antialiasing, false);
+          if (clipped) painter.setClipRect(QRect(20, 10, 20, 30));
+          if (shape.pen_null) {
+            painter.setPen(Qt::NoPen);
+          } else {
+            QPen p(QColor::fromRgb(QRgbOf(pen)));
+            p.setWidth(0);
+            p.setCapStyle(Qt::FlatCap);
+            p.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(p);
+          }
+          painter.setBrush(shape.brush_null ? QBrush(Qt::NoBrush)
+                                            : QBrush(QColor::fromRgb(QRgbOf(brush))));
+          QPolygon poly;
+          for (const Point& p : moved) poly << QPoint(p.x, p.y);
+          painter.drawPolygon(poly);
+        }
+        for (int y = 0; y < 50; ++y)
+          for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(s.GetPixel(x, y), ColorRefOf(want.pixel(x, y)))
+                << "shape " << (&shape - shapes) << " at " << at.x << "," << at.y
+                << (clipped ? " clipped" : "") << ": pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(SurfaceTest, ClipRectanglesLimitDrawingAndTheGuardRestoresThem) {
   Surface s(20, 20);
   {
