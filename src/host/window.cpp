@@ -133,25 +133,35 @@ struct Window::Impl {
 
   // Paints each rectangle of `region` on its own: the areas a push marks lie apart, and their
   // bounding box can be most of the window. Past a handful of pieces the box costs less.
-  void Paint(QImage& buffer, const QRegion& region) {
-    auto rect_of = [](const QRect& r) {
-      return Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-    };
-    const Rect box = rect_of(region.boundingRect());
-    auto surface = MakeSurfaceOn(buffer, box);
-    if (region.rectCount() > kMaxPaintedPieces) {
-      owner->OnPaint(*surface, box);
-      return;
+  // The areas a paint of `region` (widget coordinates) draws, each on its own: the rectangles
+  // as they were marked when they cover the region (a page draws a marked area whole: the
+  // region's own pieces are bands that can cut a chart's column in two), else the region's
+  // bounding box (an exposed window, or more areas than pay for a pass each).
+  std::vector<Rect> AreasFor(const QRegion& region) const {
+    const QRect box = region.boundingRect();
+    std::vector<Rect> areas;
+    if (!marked.empty() && marked.size() <= kMaxPaintedPieces &&
+        region.subtracted(Pending()).isEmpty()) {
+      for (const Rect& m : marked) {
+        const QRect r = WidgetRect(m).intersected(box);
+        if (!r.isEmpty()) areas.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+      }
+      return areas;
     }
-    bool first = true;
-    for (const QRect& piece : region) {
-      const Rect area = rect_of(piece);
-      if (!first) surface->StartArea(area);
-      first = false;
+    return {Rect{box.left(), box.top(), box.right() + 1, box.bottom() + 1}};
+  }
+  void Paint(QImage& buffer, const std::vector<Rect>& areas) {
+    if (areas.empty()) return;
+    Rect all = areas.front();
+    for (const Rect& a : areas) all = all.Union(a);
+    auto surface = MakeSurfaceOn(buffer, all);
+    for (const Rect& area : areas) {
+      // Each area limits its own paint: an object may draw past the area it was asked for.
+      surface->StartArea(area);
       owner->OnPaint(*surface, area);
     }
   }
-  static constexpr int kMaxPaintedPieces = 16;
+  static constexpr size_t kMaxPaintedPieces = 16;
   void CallSize(unsigned type, int cx, int cy) { owner->OnSize(type, cx, cy); }
   // Client coordinates of a child are the parent's: below the parent's top bar.
   int ParentClientTop() const {
@@ -195,11 +205,13 @@ class HostWidget : public QWidget {
   void paintEvent(QPaintEvent* e) override {
     EnsureBuffer();
     const QRegion region = e->region();
+    std::vector<Rect> areas;
+    if (impl_) areas = impl_->AreasFor(region);
     if (impl_) impl_->Painted(region);
     if (impl_) impl_->scrolls.clear();
     // The owner can destroy the window while it paints.
     const QPointer<HostWidget> alive(this);
-    if (impl_) impl_->Paint(buffer_, region);
+    if (impl_) impl_->Paint(buffer_, areas);
     if (!alive) return;
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);

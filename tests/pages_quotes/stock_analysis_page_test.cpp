@@ -10,6 +10,8 @@
 #include "base/gbk_codec.h"
 #include "base/settings_store.h"
 #include "deliver_reply.h"
+#include "host/application.h"
+#include "host/qt_bridge.h"
 #include "host/surface.h"
 #include "pages/framework/format_quote_number.h"
 #include "pages/framework/json_writer.h"
@@ -426,6 +428,51 @@ TEST_F(StockAnalysisPageTest, PushRepaintsLeaveThePageAsAFullPaintDrawsIt) {
     EXPECT_GT(moved, 0) << c.param;
     // The pushes ran into the next minute.
     EXPECT_GT(page->analysis()->count(), points) << c.param;
+    doc.RemoveView(page);
+  }
+}
+
+// The same through a shown window: its paints of the pieces it was asked to repaint, and the
+// trades list's pixels it moved, leave its back buffer as a fresh paint of the whole page.
+TEST_F(StockAnalysisPageTest, AShownWindowsBufferFollowsThePushesPixelForPixel) {
+  struct Case {
+    int32_t param;
+    unsigned key;  // 0: none; 37 (Left) puts the cursor on the last point; 9 (Tab) the chart
+  } cases[] = {{0x31, 0}, {0x32, 37}, {0x31, 9}};
+  for (const Case& c : cases) {
+    Start(kAt1030);
+    CStockAnalisysPageView* page = Open(c.param);
+    Answer(page);
+    if (c.key != 0) page->HandleKeyDown(c.key, 1, 0);
+    if (c.key == 9) Answer(page);
+    page->Show(true);
+    host::Application::ProcessEvents();
+    page->UpdateWindow();
+    const int rows = page->tick_panel()->filled_rows();
+    int pushes = 0;
+    for (int s = 1; s <= 75; ++s) {
+      service->AdvanceTo(kAt1030 + s);
+      if (!Push(page)) continue;
+      ++pushes;
+      page->UpdateWindow();
+      host::Application::ProcessEvents();
+      const QImage shown = host::BackBufferOf(*page);
+      ASSERT_EQ(shown.size(), QSize(800, 560));
+      host::Surface fresh(800, 560);
+      page->PaintPage(fresh, {0, 0, 800, 560});
+      int differing = 0;
+      host::Point first{-1, -1};
+      for (int y = 0; y < 560; ++y) {
+        for (int x = 0; x < 800; ++x) {
+          if (host::ColorRefOf(shown.pixel(x, y)) == fresh.GetPixel(x, y)) continue;
+          if (differing++ == 0) first = {x, y};
+        }
+      }
+      ASSERT_EQ(differing, 0) << "mode " << c.param << " key " << c.key << " push at " << s
+                              << ": first at " << first.x << "," << first.y;
+    }
+    EXPECT_GT(pushes, 10) << c.param;
+    EXPECT_GT(page->tick_panel()->filled_rows(), rows) << "new trades moved the list";
     doc.RemoveView(page);
   }
 }
