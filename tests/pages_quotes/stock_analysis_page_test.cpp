@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "base/gbk_codec.h"
 #include "base/settings_store.h"
@@ -132,6 +133,34 @@ class StockAnalysisPageTest : public ::testing::Test {
     view->InitialUpdate();
     view->SetActive(true);
     return view;
+  }
+
+  // A page in one of the states the repaint tests go through: a mode, and a key pressed after
+  // the day came in (37, Left: the cursor on the last point; 9, Tab: the price-volume chart).
+  struct PaintCase {
+    int32_t param;
+    unsigned key;
+  };
+  CStockAnalisysPageView* OpenForPaint(const PaintCase& c) {
+    Start(kAt1030);
+    CStockAnalisysPageView* page = Open(c.param);
+    Answer(page);
+    if (c.key != 0) page->HandleKeyDown(c.key, 1, 0);
+    if (c.key == 9) Answer(page);
+    return page;
+  }
+  // How many of the page's 800×560 pixels differ between two pictures of it, and the first.
+  template <typename A, typename B>
+  static std::pair<int, host::Point> Differences(A a, B b) {
+    int differing = 0;
+    host::Point first{-1, -1};
+    for (int y = 0; y < 560; ++y) {
+      for (int x = 0; x < 800; ++x) {
+        if (a(x, y) == b(x, y)) continue;
+        if (differing++ == 0) first = {x, y};
+      }
+    }
+    return {differing, first};
   }
 
   protocol::RequestType LastType() const {
@@ -370,10 +399,7 @@ TEST_F(StockAnalysisPageTest, PushesMoveTheLastPointAndTheCursorShowsItsValues) 
 // before (as a window repaints) must leave every pixel as a fresh paint of the whole page has it,
 // in each mode, with the cursor on the last point and with the price-volume pane shown.
 TEST_F(StockAnalysisPageTest, PushRepaintsLeaveThePageAsAFullPaintDrawsIt) {
-  struct Case {
-    int32_t param;
-    unsigned key;  // 0: none; 37 (Left) puts the cursor on the last point; 9 (Tab) the chart
-  } cases[] = {{0x31, 0}, {0x30, 0}, {0x32, 0}, {0x31, 37}, {0x31, 9}};
+  const PaintCase cases[] = {{0x31, 0}, {0x30, 0}, {0x32, 0}, {0x31, 37}, {0x31, 9}};
   const host::Rect full{0, 0, 800, 560};
   auto paint_area = [](CBasePageView& page, host::Surface& screen, const host::Rect& clip) {
     const host::Rect area = clip.Intersect({0, 0, 800, 560});
@@ -381,12 +407,8 @@ TEST_F(StockAnalysisPageTest, PushRepaintsLeaveThePageAsAFullPaintDrawsIt) {
     host::Surface part(screen, area);
     page.PaintPage(part, area);
   };
-  for (const Case& c : cases) {
-    Start(kAt1030);
-    CStockAnalisysPageView* page = Open(c.param);
-    Answer(page);
-    if (c.key != 0) page->HandleKeyDown(c.key, 1, 0);
-    if (c.key == 9) Answer(page);
+  for (const PaintCase& c : cases) {
+    CStockAnalisysPageView* page = OpenForPaint(c);
     host::Surface screen(800, 560);
     paint_area(*page, screen, full);
     page->TakeMarkedAreas();
@@ -411,14 +433,9 @@ TEST_F(StockAnalysisPageTest, PushRepaintsLeaveThePageAsAFullPaintDrawsIt) {
       }
       host::Surface fresh(800, 560);
       paint_area(*page, fresh, full);
-      int differing = 0;
-      host::Point first{-1, -1};
-      for (int y = 0; y < 560; ++y) {
-        for (int x = 0; x < 800; ++x) {
-          if (screen.GetPixel(x, y) == fresh.GetPixel(x, y)) continue;
-          if (differing++ == 0) first = {x, y};
-        }
-      }
+      const auto [differing, first] =
+          Differences([&](int x, int y) { return screen.GetPixel(x, y); },
+                      [&](int x, int y) { return fresh.GetPixel(x, y); });
       ASSERT_EQ(differing, 0) << "mode " << c.param << " key " << c.key << " push at " << s
                               << ": first at " << first.x << "," << first.y;
     }
@@ -435,16 +452,9 @@ TEST_F(StockAnalysisPageTest, PushRepaintsLeaveThePageAsAFullPaintDrawsIt) {
 // The same through a shown window: its paints of the pieces it was asked to repaint, and the
 // trades list's pixels it moved, leave its back buffer as a fresh paint of the whole page.
 TEST_F(StockAnalysisPageTest, AShownWindowsBufferFollowsThePushesPixelForPixel) {
-  struct Case {
-    int32_t param;
-    unsigned key;  // 0: none; 37 (Left) puts the cursor on the last point; 9 (Tab) the chart
-  } cases[] = {{0x31, 0}, {0x32, 37}, {0x31, 9}};
-  for (const Case& c : cases) {
-    Start(kAt1030);
-    CStockAnalisysPageView* page = Open(c.param);
-    Answer(page);
-    if (c.key != 0) page->HandleKeyDown(c.key, 1, 0);
-    if (c.key == 9) Answer(page);
+  const PaintCase cases[] = {{0x31, 0}, {0x32, 37}, {0x31, 9}};
+  for (const PaintCase& c : cases) {
+    CStockAnalisysPageView* page = OpenForPaint(c);
     page->Show(true);
     host::Application::ProcessEvents();
     page->UpdateWindow();
@@ -460,14 +470,9 @@ TEST_F(StockAnalysisPageTest, AShownWindowsBufferFollowsThePushesPixelForPixel) 
       ASSERT_EQ(shown.size(), QSize(800, 560));
       host::Surface fresh(800, 560);
       page->PaintPage(fresh, {0, 0, 800, 560});
-      int differing = 0;
-      host::Point first{-1, -1};
-      for (int y = 0; y < 560; ++y) {
-        for (int x = 0; x < 800; ++x) {
-          if (host::ColorRefOf(shown.pixel(x, y)) == fresh.GetPixel(x, y)) continue;
-          if (differing++ == 0) first = {x, y};
-        }
-      }
+      const auto [differing, first] =
+          Differences([&](int x, int y) { return host::ColorRefOf(shown.pixel(x, y)); },
+                      [&](int x, int y) { return fresh.GetPixel(x, y); });
       ASSERT_EQ(differing, 0) << "mode " << c.param << " key " << c.key << " push at " << s
                               << ": first at " << first.x << "," << first.y;
     }
