@@ -131,8 +131,6 @@ struct Window::Impl {
   }
   static constexpr size_t kMaxMarked = 64;
 
-  // Paints each rectangle of `region` on its own: the areas a push marks lie apart, and their
-  // bounding box can be most of the window. Past a handful of pieces the box costs less.
   // The areas a paint of `region` (widget coordinates) draws, each on its own: the rectangles
   // as they were marked when they cover the region (a page draws a marked area whole: the
   // region's own pieces are bands that can cut a chart's column in two), else the region's
