@@ -50,7 +50,6 @@ struct Surface::Impl {
     rop = RasterOp::kCopyPen;
     position = {};
     origin = {};
-    ApplyClip();
   }
 
   void TextOut(int x, int y, const QString& text);
@@ -67,11 +66,9 @@ struct Surface::Impl {
 
   Rect DeviceClip() const { return user_clip ? system_clip.Intersect(*user_clip) : system_clip; }
 
-  // The clip and origin reach the painter when it next draws (P()): most drawing here writes
-  // pixels itself, and handing the painter a clip costs more than a cell's text.
-  void ApplyClip() {}
-
   // The painter, with the clip (and a DrawText's rectangle while it draws) and origin of now.
+  // They reach it only here, when it draws: most drawing writes pixels itself, and handing the
+  // painter a clip costs more than a cell's text.
   QPainter& P() {
     Rect c = DeviceClip();
     if (text_clip) c = c.Intersect(ToDevice(*text_clip));
@@ -413,7 +410,6 @@ RasterOp Surface::Rop2() const {
 
 Point Surface::SetViewportOrigin(Point origin) {
   Point old = std::exchange(impl_->origin, origin);
-  impl_->ApplyClip();
   return old;
 }
 Point Surface::ViewportOrigin() const {
@@ -883,18 +879,15 @@ Rect Surface::ClipBox() const {
 
 void Surface::SetClipRect(const Rect& r) {
   impl_->user_clip = impl_->ToDevice(r.Normalized());
-  impl_->ApplyClip();
 }
 
 void Surface::IntersectClipRect(const Rect& r) {
   const Rect dev = impl_->ToDevice(r.Normalized());
   impl_->user_clip = impl_->user_clip ? impl_->user_clip->Intersect(dev) : dev;
-  impl_->ApplyClip();
 }
 
 void Surface::RemoveClip() {
   impl_->user_clip.reset();
-  impl_->ApplyClip();
 }
 
 // --- images
@@ -949,8 +942,6 @@ SurfaceStateGuard::SurfaceStateGuard(Surface& surface)
 
 SurfaceStateGuard::~SurfaceStateGuard() {
   Surface::Impl& d = surface_.impl();
-  // Handing the painter a clip costs more than most of what is drawn under a guard.
-  const bool clip_moved = d.user_clip != saved_.user_clip || d.origin != saved_.origin;
   d.user_clip = saved_.user_clip;
   d.font = saved_.font;
   d.text_color = saved_.text_color;
@@ -961,7 +952,6 @@ SurfaceStateGuard::~SurfaceStateGuard() {
   d.rop = saved_.rop;
   d.position = saved_.position;
   d.origin = saved_.origin;
-  if (clip_moved) d.ApplyClip();
 }
 
 }  // namespace yilan::host

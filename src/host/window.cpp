@@ -88,9 +88,9 @@ struct Window::Impl {
   }
   // Keeps what a paint of `region` (widget coordinates) did not cover: a part outside the
   // visible area stays marked, as it stays invalid.
-  void Painted(const QRegion& region) {
+  void Painted(const QRegion& region, const QRegion& pending) {
     if (marked.empty()) return;
-    const QRegion left = Pending().subtracted(region);
+    const QRegion left = pending.subtracted(region);
     marked.clear();
     for (const QRect& r : left)
       marked.push_back(
@@ -135,11 +135,11 @@ struct Window::Impl {
   // as they were marked when they cover the region (a page draws a marked area whole: the
   // region's own pieces are bands that can cut a chart's column in two), else the region's
   // bounding box (an exposed window, or more areas than pay for a pass each).
-  std::vector<Rect> AreasFor(const QRegion& region) const {
+  std::vector<Rect> AreasFor(const QRegion& region, const QRegion& pending) const {
     const QRect box = region.boundingRect();
     std::vector<Rect> areas;
     if (!marked.empty() && marked.size() <= kMaxPaintedPieces &&
-        region.subtracted(Pending()).isEmpty()) {
+        region.subtracted(pending).isEmpty()) {
       for (const Rect& m : marked) {
         const QRect r = WidgetRect(m).intersected(box);
         if (!r.isEmpty()) areas.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
@@ -204,8 +204,11 @@ class HostWidget : public QWidget {
     EnsureBuffer();
     const QRegion region = e->region();
     std::vector<Rect> areas;
-    if (impl_) areas = impl_->AreasFor(region);
-    if (impl_) impl_->Painted(region);
+    if (impl_) {
+      const QRegion pending = impl_->Pending();
+      areas = impl_->AreasFor(region, pending);
+      impl_->Painted(region, pending);
+    }
     if (impl_) impl_->scrolls.clear();
     // The owner can destroy the window while it paints.
     const QPointer<HostWidget> alive(this);
